@@ -1,0 +1,294 @@
+#include "OrvManageCenter.h"
+
+#include "OrvCommandRequest.h"
+#include "OrvJson.h"
+
+#include <OrvThread.h>
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <exception>
+
+OrvManageCenter::OrvManageCenter() : m_login(new OrvLoginNetHandle(this))
+{
+    m_systemTime = "----";
+}
+
+OrvManageCenter::~OrvManageCenter()
+{
+    stopWorker();
+}
+
+void OrvManageCenter::setManager(int slot, std::unique_ptr<OrvBaseMgr> manager)
+{
+    if (slot >= 0 && slot < ManagerCount)
+        m_managers[slot] = std::move(manager);
+}
+
+OrvBaseMgr *OrvManageCenter::manager(int slot) const
+{
+    return slot >= 0 && slot < ManagerCount ? m_managers[slot].get() : nullptr;
+}
+
+int OrvManageCenter::startWorker()
+{
+    stopWorker();
+    clearStop(); // here rather than in run(): a stop right after the start must not be lost
+    m_workerRunning.store(true);
+    m_worker = orv::startThread([this] { run(); });
+    return 0;
+}
+
+void OrvManageCenter::stopWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    stop();
+    m_worker.join();
+}
+
+int OrvManageCenter::loginStatus() const
+{
+    return m_login ? m_login->status() : LoginStatusPending;
+}
+
+std::string OrvManageCenter::systemTimeText() const
+{
+    QMutexLocker lock(&m_callbackMutex);
+    return m_systemTime;
+}
+
+void OrvManageCenter::setSystemTimeText(const std::string &text)
+{
+    QMutexLocker lock(&m_callbackMutex);
+    m_systemTime = text;
+}
+
+int OrvManageCenter::sendSystemTimeQuery()
+{
+    return sendOnly(OrvCommandRequest::systemTimeQuery(nextCSeq()));
+}
+
+void OrvManageCenter::setTerminalConflictCallback(ConflictCallback callback)
+{
+    if (!callback)
+        return;
+    QMutexLocker lock(&m_callbackMutex);
+    m_conflict = std::move(callback);
+}
+
+int OrvManageCenter::request(int slot, RequestKind kind,
+                             const std::function<std::string(int)> &build)
+{
+    if (!manager(slot))
+        return RequestManagerMissing;
+    return sendAndWait(build(nextCSeq()), kind);
+}
+
+int OrvManageCenter::sendLoginNow()
+{
+    return m_login->sendLogin();
+}
+
+void OrvManageCenter::run()
+{
+    setState(StateLoggingIn);
+    clearPending(); // entries of an earlier attempt can never be answered now
+    m_login->setPhase(PhaseConnect);
+    m_login->resetTimers();
+    try {
+        while (!stopRequested()) {
+            m_login->step();
+            const std::string bytes = receiveStep();
+            if (!bytes.empty()) {
+                qDebug("\r\n%s[len = %d]\r\n", bytes.c_str(), static_cast<int>(bytes.size()));
+                feedFramer(bytes.data(), bytes.size());
+            }
+            orv::sleepMs(10);
+        }
+    } catch (const std::exception &e) {
+        qWarning("session worker ended by an error: %s", e.what());
+    } catch (...) {
+        qWarning("session worker ended by an unknown error");
+    }
+    setState(StateClosed);
+    close();
+    m_workerRunning.store(false);
+    if (m_login->phase() == PhaseLoggingIn)
+        return; // the login never completed: the login dialog reports it
+    if (auto callback = connectionLossCallback())
+        callback();
+}
+
+void OrvManageCenter::onConnected()
+{
+    setState(StateLoggingIn);
+    m_login->setPhase(PhaseLoggingIn);
+}
+
+void OrvManageCenter::onLoginResult(bool ok)
+{
+    if (!ok)
+        return;
+    setState(StateLoggedIn);
+    m_login->setPhase(PhaseLoggedIn);
+    m_login->resetTimers();
+}
+
+int OrvManageCenter::classify(const std::string &text)
+{
+    static const char *const kClassTexts[] = {"DBP/1.0 200 OK", "DBP/1.0 400 FAILED",
+                                              "POST DBP/1.0", "SET", "DELETE"};
+    for (int i = 0; i < 5; ++i) {
+        if (text.find(kClassTexts[i]) != std::string::npos)
+            return i;
+    }
+    return ClassNone;
+}
+
+void OrvManageCenter::onMessage(const std::string &text)
+{
+    OrvServerRequest &msg = parsedMessage();
+    msg.parse(text);
+    switch (classify(text)) {
+    case ClassOk:
+    case ClassFailed: {
+        const bool ok = classify(text) == ClassOk;
+        const std::string body = msg.body;
+        const ReplyMatch match = completeReply(msg.cseq, ok, [&](RequestKind kind) {
+            onReplyMatched(kind, ok, body);
+        });
+        if (match == ReplyMatch::NoneWaiting)
+            onUnmatchedReply(msg.cseq, ok, body);
+        break;
+    }
+    case ClassPost:
+        if (msg.packetType == "TerminalConflict") {
+            ConflictCallback callback;
+            {
+                QMutexLocker lock(&m_callbackMutex);
+                callback = m_conflict;
+            }
+            if (callback)
+                callback(0, msg.body);
+            break;
+        }
+        {
+            const std::string key = msg.packetType + "_" + msg.packetSubtype;
+            for (auto &m : m_managers) {
+                if (m && m->onPush(key, msg.body))
+                    break;
+            }
+        }
+        break;
+    case ClassSet:
+        for (auto &m : m_managers) {
+            if (m && m->onSetMessage(std::string()))
+                break;
+        }
+        break;
+    case ClassDelete:
+        for (auto &m : m_managers) {
+            if (m)
+                m->onDeleteMessage(std::string(), msg.id);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void OrvManageCenter::onReplyMatched(RequestKind kind, bool ok, const std::string &body)
+{
+    if (ok) {
+        m_login->onReplySuccess(kind, body);
+        for (auto &m : m_managers) {
+            if (m)
+                m->onReplySuccess(kind, body);
+        }
+        if (kind == RequestKinds::SystemTime)
+            onUnmatchedReply(-1, true, body);
+    } else {
+        m_login->onReplyFailure(kind, body);
+        for (auto &m : m_managers) {
+            if (m)
+                m->onReplyFailure(kind, body);
+        }
+    }
+}
+
+void OrvManageCenter::onUnmatchedReply(int, bool ok, const std::string &body)
+{
+    if (!ok)
+        return;
+    Json::Value value;
+    if (!orv::parseJson(body, &value))
+        return;
+    const std::string time = orv::jsonString(value, "SystemTime");
+    setSystemTimeText(time.empty() ? "----" : time);
+}
+
+// --- free functions ------------------------------------------------------------------------------
+
+OrvManageCenter *OrvMC_Create()
+{
+    return new OrvManageCenter;
+}
+
+int OrvMC_StartWorker(OrvManageCenter *center)
+{
+    return center ? center->startWorker() : -1;
+}
+
+int OrvMC_SetServer(OrvManageCenter *center, const std::string &address, int port)
+{
+    if (!center)
+        return -1;
+    return center->setServer(address, port) == 0xFFFFFFFFu ? -1 : 0;
+}
+
+int OrvMC_SetUser(OrvManageCenter *center, const std::string &name, const std::string &password)
+{
+    return center ? center->setUser(name, password) : -1;
+}
+
+int OrvMC_GetState(OrvManageCenter *center)
+{
+    return center ? center->state() : -1;
+}
+
+int OrvMC_GetLoginStatus(OrvManageCenter *center)
+{
+    return center ? center->loginStatus() : 0;
+}
+
+int OrvMC_GetSystemTime(OrvManageCenter *center, std::string *text)
+{
+    if (!center || !text)
+        return -1;
+    *text = center->systemTimeText();
+    return 0;
+}
+
+int OrvMC_SendSystemTimeQuery(OrvManageCenter *center)
+{
+    return center ? center->sendSystemTimeQuery() : -1;
+}
+
+int OrvMC_SetNetLossCallback(OrvManageCenter *center, std::function<void()> callback)
+{
+    if (!center)
+        return -1;
+    center->setConnectionLossCallback(std::move(callback));
+    return 0;
+}
+
+int OrvMC_SetTerminalConflictCallback(OrvManageCenter *center,
+                                      OrvManageCenter::ConflictCallback callback)
+{
+    if (!center)
+        return -1;
+    center->setTerminalConflictCallback(std::move(callback));
+    return 0;
+}

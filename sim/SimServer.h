@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <json/value.h>
+
+namespace sim {
+
+class SimStore;
+
+struct SimOptions
+{
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 8999;      // 0 picks a free port; see SimServer::port()
+    uint16_t mediaPort = 8906; // media file service, not served yet
+    std::string dataDir;       // empty: in-memory demo store
+    bool live = false;         // change terminal states now and then
+    bool verbose = true;       // print each received message and each violation to stdout
+    // A message that stays incomplete this long (no further bytes) is a violation: the console
+    // sends every message in one piece, so a wait this long means a wrong Content-Length or a
+    // missing empty line. The partial message is then refused and discarded.
+    int incompleteLimitMs = 1000;
+};
+
+// One request as the server understood it. Handlers only see requests that passed every check
+// of their message shape, so the fields hold exactly what the console wrote.
+struct SimRequest
+{
+    int connection = 0;    // id of the client connection (1, 2, ...)
+    int cseq = -1;
+    std::string startLine; // "POST DBP/1.0", "GET DBP/1.0" or "SET DBP/1.0"
+    std::string type;      // Packet-Type
+    std::string subtype;   // Packet-Subtype
+    std::string data;      // Data (one-terminal query)
+    std::string command;   // Command (SET)
+    std::string id;        // Id, decimal text
+    std::vector<std::pair<std::string, std::string>> headers; // every header: name, value
+    std::string body;
+    Json::Value json;      // the parsed body of a typed post; null for other shapes
+};
+
+// A "POST DBP/1.0" push from the server. An empty subtype leaves out the Packet-Subtype line.
+struct SimPush
+{
+    std::string type = "SqlConfig";
+    std::string subtype; // for SqlConfig: the table name, e.g. "mic11"
+    std::string body;
+};
+
+struct SimReply
+{
+    bool ok = true;                      // "DBP/1.0 200 OK" or "DBP/1.0 400 FAILED"
+    std::string body;                    // empty: no body and no Content-Length line
+    std::vector<SimPush> pushes;         // sent to every client after the reply
+    std::vector<std::string> violations; // faults the handler found; any makes it a refusal
+};
+
+// Runs on the server thread. The store is thread-safe; the handler must not block for long.
+using SimHandler = std::function<SimReply(const SimRequest &, SimStore &)>;
+
+// The stand-in for the central audio server: DBP/1.0 over TCP, served from its own thread so
+// that tests can run it in-process. Every control method is thread-safe.
+class SimServer
+{
+public:
+    explicit SimServer(const SimOptions &options);
+    ~SimServer(); // stops the server thread and closes every connection
+    SimServer(const SimServer &) = delete;
+    SimServer &operator=(const SimServer &) = delete;
+
+    bool start(std::string *error = nullptr); // opens the store, binds, serves; false on failure
+    void stop();
+    uint16_t port() const; // the bound DBP/1.0 port (after start)
+    const SimOptions &options() const;
+
+    // Accounts: name -> password. The demo account admin/admin123 exists from the start.
+    void addAccount(const std::string &name, const std::string &password);
+
+    // Extension points. A request whose key has no handler is a violation and is refused.
+    void registerPostHandler(const std::string &packetType, SimHandler handler); // POST, typed
+    void registerDataHandler(const std::string &dataName, SimHandler handler);   // GET "Data: "
+    void registerSetHandler(const std::string &command, SimHandler handler);     // SET "Command: "
+
+    // Test controls.
+    void setRefuseLogins(bool refuse);    // answer every login with "DBP/1.0 400 FAILED"
+    void setSilent(bool silent);          // read and check messages but answer nothing
+    void setReplyDelayMs(int ms);         // delay every reply (and the pushes it causes)
+    void dropConnections();               // close every client connection now
+    void push(const std::string &rawMessage); // send these exact bytes to every client
+    // Push a "TerminalConflict" POST whose body is the given JSON text.
+    void pushTerminalConflict(const std::string &jsonBody);
+    // Push changed rows of a table the way the server does ("Packet-Subtype:<table>").
+    void pushSqlConfig(const std::string &table, const std::string &jsonRows);
+    // The bytes of a push with the given CSeq (the server numbers its pushes 1, 2, ...).
+    static std::string buildPush(int cseq, const SimPush &push);
+
+    // Observations.
+    int connectionCount() const;            // client connections open now
+    int loginCount() const;                 // accepted logins
+    int messageCount() const;               // complete messages received
+    std::vector<std::string> violations() const; // protocol violations seen, oldest first
+    void clearViolations();
+    std::vector<std::string> received() const;   // complete messages received (last 10000)
+
+    SimStore &store(); // usable after start()
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sim
