@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
+  clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqt5svg5-dev
   libjsoncpp-dev libtinyxml2-dev libmariadb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -34,7 +34,10 @@ OrvBaseMgr *OrvManageCenter::manager(int slot) const
 int OrvManageCenter::startWorker()
 {
     stopWorker();
-    clearStop(); // here rather than in run(): a stop right after the start must not be lost
+    // Here rather than in run(): a stop right after the start must not be lost, and a caller
+    // polling the state must not see the previous session's "closed".
+    clearStop();
+    setState(StateLoggingIn);
     m_workerRunning.store(true);
     m_worker = orv::startThread([this] { run(); });
     return 0;
