@@ -6,7 +6,6 @@
 #include <OrvThread.h>
 
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <exception>
 
@@ -58,13 +57,13 @@ int OrvManageCenter::loginStatus() const
 
 std::string OrvManageCenter::systemTimeText() const
 {
-    QMutexLocker lock(&m_callbackMutex);
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     return m_systemTime;
 }
 
 void OrvManageCenter::setSystemTimeText(const std::string &text)
 {
-    QMutexLocker lock(&m_callbackMutex);
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     m_systemTime = text;
 }
 
@@ -77,7 +76,7 @@ void OrvManageCenter::setTerminalConflictCallback(ConflictCallback callback)
 {
     if (!callback)
         return;
-    QMutexLocker lock(&m_callbackMutex);
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     m_conflict = std::move(callback);
 }
 
@@ -170,7 +169,7 @@ void OrvManageCenter::onMessage(const std::string &text)
         if (msg.packetType == "TerminalConflict") {
             ConflictCallback callback;
             {
-                QMutexLocker lock(&m_callbackMutex);
+                std::lock_guard<std::mutex> lock(m_callbackMutex);
                 callback = m_conflict;
             }
             if (callback)

@@ -4,7 +4,7 @@
 #include "OrvLoginNetHandle.h"
 #include "OrvNetManage.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <array>
 #include <atomic>
@@ -89,7 +89,7 @@ private:
     std::array<std::unique_ptr<OrvBaseMgr>, ManagerCount> m_managers;
     std::unique_ptr<OrvLoginNetHandle> m_login;
     ConflictCallback m_conflict; // under m_callbackMutex
-    mutable QMutex m_callbackMutex;
+    mutable std::mutex m_callbackMutex;
     std::string m_systemTime;    // under m_callbackMutex
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
@@ -43,7 +42,7 @@ uint32_t OrvNetManage::setServer(const std::string &address, int port)
     if (!orv::parseIpv4(address, &addr))
         addr = 0xFFFFFFFFu;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_addressText = address;
     }
     m_address.store(addr);
@@ -53,7 +52,7 @@ uint32_t OrvNetManage::setServer(const std::string &address, int port)
 
 std::string OrvNetManage::serverAddress() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_addressText;
 }
 
@@ -63,7 +62,7 @@ int OrvNetManage::setUser(const std::string &name, const std::string &password)
         return UserNameTooLong;
     if (password.size() > LoginInfo::kMaxPasswordBytes)
         return UserPasswordTooLong;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_login.name = name;
     m_login.password = password;
     return UserOk;
@@ -71,7 +70,7 @@ int OrvNetManage::setUser(const std::string &name, const std::string &password)
 
 LoginInfo OrvNetManage::loginInfo() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_login;
 }
 
@@ -79,19 +78,19 @@ void OrvNetManage::setConnectionLossCallback(std::function<void()> callback)
 {
     if (!callback)
         return; // a null callback leaves the previous one in place
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lossCallback = std::move(callback);
 }
 
 std::function<void()> OrvNetManage::connectionLossCallback() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_lossCallback;
 }
 
 int OrvNetManage::nextCSeq()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_cseq++;
 }
 
@@ -139,7 +138,7 @@ int OrvNetManage::rawSend(const std::string &message)
 
 int OrvNetManage::sendOnly(const std::string &message)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return rawSend(message);
 }
 
@@ -156,19 +155,19 @@ int OrvNetManage::sendAndRememberLocked(const std::string &message, RequestKind 
 
 int OrvNetManage::sendAndRemember(const std::string &message, RequestKind kind)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return sendAndRememberLocked(message, kind, nullptr);
 }
 
 int OrvNetManage::pendingCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_pending.size());
 }
 
 void OrvNetManage::clearPending()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.clear();
 }
 
@@ -211,7 +210,7 @@ RequestResult OrvNetManage::sendAndWait(const std::string &message, RequestKind 
 
     ReplySlot slot;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_pending.empty())
             return RequestBusy; // the worker appended a keep-alive in the meantime
         OrvMgrMsg::instance().clear();
@@ -230,7 +229,7 @@ RequestResult OrvNetManage::sendAndWait(const std::string &message, RequestKind 
     }
     if (timedOut)
         return RequestTimedOut;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!slot.answered)
         return RequestAccepted;
     return slot.accepted ? RequestAccepted : RequestRefused;
@@ -242,7 +241,7 @@ OrvNetManage::ReplyMatch OrvNetManage::completeReply(
     RequestKind kind = 0;
     uint64_t serial = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_pending.empty())
             return ReplyMatch::NoneWaiting;
         auto it = std::find_if(m_pending.begin(), m_pending.end(),
@@ -258,7 +257,7 @@ OrvNetManage::ReplyMatch OrvNetManage::completeReply(
     }
     fanOut(kind);
     OrvMgrMsg::instance().set(ok);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.remove_if([serial](const PendingRequest &p) { return p.serial == serial; });
     return ReplyMatch::Matched;
 }
@@ -270,6 +269,6 @@ void OrvNetManage::feedFramer(const char *data, size_t size)
 
 int OrvNetManage::close()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_socket.close();
 }

@@ -7,7 +7,7 @@
 #include <OrvClock.h>
 #include <OrvSocket.h>
 
-#include <QMutex>
+#include <mutex>
 
 #include <atomic>
 #include <cstdint>
@@ -114,7 +114,7 @@ private:
     int sendAndRememberLocked(const std::string &message, RequestKind kind, ReplySlot *slot);
     void processEventsOnce();
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::atomic<uint32_t> m_address{0};
     std::atomic<int> m_port{0};
     std::string m_addressText; // under m_mutex
