@@ -10,7 +10,7 @@ PACKAGES=(
   libjsoncpp-dev libtinyxml2-dev libmariadb-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick librsvg2-bin
   lame id3
   fonts-noto-cjk
 )

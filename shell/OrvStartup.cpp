@@ -1,0 +1,91 @@
+#include "OrvStartup.h"
+
+#include "LoginDialog.h"
+#include "OrvAppConfig.h"
+#include "OrvNetLosssHandle.h"
+
+#include <OrvCreateViewCtrMgr.h>
+#include <OrvManageCenter.h>
+#include <OrvViewHub.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextCodec>
+#include <QTranslator>
+
+#include <vector>
+
+namespace OrvStartup {
+
+void applyStyleSheet(QApplication &app)
+{
+    QFile css(QStringLiteral(":/files/talkback_center.css"));
+    QString sheet;
+    if (css.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(css.readAll());
+    app.setStyleSheet(sheet);
+}
+
+bool installTranslator(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const bool loaded =
+        translator->load(QStringLiteral("./translate/zh.qm")) ||
+        translator->load(QApplication::applicationDirPath() + QStringLiteral("/translate/zh.qm"));
+    if (loaded)
+        app.installTranslator(translator);
+    else
+        delete translator;
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    return loaded;
+}
+
+// Subsystems add their managers here as they land.
+static const std::vector<void (*)(OrvManageCenter *)> &managerInstallers()
+{
+    static const std::vector<void (*)(OrvManageCenter *)> installers = {};
+    return installers;
+}
+
+OrvManageCenter *createProcessObjects(QApplication &app)
+{
+    OrvManageCenter *center = OrvMC_Create();
+    for (auto install : managerInstallers())
+        install(center);
+    OrvCreateViewCtrMgr::instance();
+    OrvViewHub::create(center);
+    new OrvNetLosssHandle(center, &app);
+    return center;
+}
+
+bool runLogin(OrvManageCenter *center, const QStringList &arguments)
+{
+    const OrvCommandLine commandLine(arguments);
+    if (commandLine.hasPassword())
+        OrvAppConfig::instance().commandLinePassword =
+            commandLine.value(QStringLiteral("-password"));
+    OrvAppConfig::instance().mainWindowMode =
+        commandLine.maxMode(OrvAppConfig::instance().mainWindowMode);
+
+    LoginDialog dialog(center, OrvAppConfig::instance().commandLinePassword);
+    // Each login option given replaces the stored value for this run.
+    if (commandLine.hasServerIp())
+        dialog.serverEdit()->setText(commandLine.value(QStringLiteral("-serverip")));
+    if (commandLine.hasUser())
+        dialog.userEdit()->setText(commandLine.value(QStringLiteral("-user")));
+    if (commandLine.hasPassword())
+        dialog.passwordEdit()->setText(commandLine.value(QStringLiteral("-password")));
+
+    if (commandLine.autoLogin()) {
+        dialog.show();
+        dialog.on_login_clicked();
+        if (!dialog.loginAccepted() && dialog.isVisible())
+            dialog.exec(); // refused: the operator may correct and try again
+    } else {
+        dialog.exec();
+    }
+    return dialog.loginAccepted();
+}
+
+} // namespace OrvStartup
