@@ -185,15 +185,19 @@ void OrvManageCenter::onMessage(const std::string &text)
         }
         break;
     case ClassSet:
+        // The body is what a manager needs from a SET message (the XML scheme sets); an empty
+        // text would leave every manager unable to take one.
         for (auto &m : m_managers) {
-            if (m && m->onSetMessage(std::string()))
+            if (m && m->onSetMessage(msg.body))
                 break;
         }
         break;
     case ClassDelete:
+        // The Packet-Type names what was deleted ("Region"); managers compare it with their
+        // name, so an empty text would never match.
         for (auto &m : m_managers) {
             if (m)
-                m->onDeleteMessage(std::string(), msg.id);
+                m->onDeleteMessage(msg.packetType, msg.id);
         }
         break;
     default:

@@ -1,6 +1,8 @@
 #include "SimServer.h"
 
 #include "SimStore.h"
+#include "SimTasks.h"
+#include "SimTerminals.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -71,6 +73,9 @@ const std::set<std::string> kKnownPostTypes = {
     "BroadRegion",     "DataBackup",     "DataRecovery",      "ModTalkManagerInfo",
     "SystemParameter",
 };
+
+// Typed posts whose body is empty ("Content-Length:0").
+const std::set<std::string> kBodilessPosts = {"Terminal"};
 
 // Typed queries: the same name as Packet-Type and Packet-Subtype, an SQL body.
 const std::set<std::string> kTypedQueries = {"SqlLog"};
@@ -603,6 +608,8 @@ struct SimServer::Impl
     std::map<std::string, SimHandler> postHandlers;
     std::map<std::string, SimHandler> dataHandlers;
     std::map<std::string, SimHandler> setHandlers;
+    std::map<std::string, SimHandler> queryHandlers;
+    std::unique_ptr<SimTerminals> terminals;
     int logins = 0;
     int messages = 0;
     std::deque<std::string> violationList;
@@ -999,6 +1006,9 @@ struct SimServer::Impl
         Json::Value json;
         if (shape == &kLogin) {
             checkLoginBody(p.body, &json, &faults);
+        } else if (shape == &kTypedPost && kBodilessPosts.count(type)) {
+            if (!p.body.empty())
+                faults.push_back("Packet-Type \"" + type + "\" carries a body");
         } else if (shape == &kTypedPost) {
             checkJsonBody(p.body, &json, &faults);
         } else if (shape == &kConfigQuery || shape == &kTypedQuery) {
@@ -1027,7 +1037,8 @@ struct SimServer::Impl
                 reply.ok = true;
             else if (shape == &kSystemTime)
                 reply.body = "{\"SystemTime\":\"" + std::to_string(std::time(nullptr)) + "\"}";
-            else if (shape == &kConfigQuery || shape == &kTypedQuery)
+            else if (shape == &kTypedQuery ||
+                     (shape == &kConfigQuery && !hasQueryHandler(p.value("packet-subtype"))))
                 reply = runSelect(p.body);
             else
                 reply = runHandler(c, *shape, p, json);
@@ -1142,6 +1153,12 @@ struct SimServer::Impl
         return reply;
     }
 
+    bool hasQueryHandler(const std::string &subtype)
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        return queryHandlers.count(subtype) != 0;
+    }
+
     SimReply runHandler(Connection &c, const Shape &shape, const Parsed &p,
                         const Json::Value &json)
     {
@@ -1170,6 +1187,10 @@ struct SimServer::Impl
             table = &setHandlers;
             key = req.command;
             what = "Command";
+        } else if (&shape == &kConfigQuery) {
+            table = &queryHandlers;
+            key = req.subtype;
+            what = "Packet-Subtype";
         }
         SimHandler handler;
         {
@@ -1265,6 +1286,8 @@ SimServer::SimServer(const SimOptions &options) : d(std::make_unique<Impl>())
 {
     d->options = options;
     d->accounts["admin"] = "admin123";
+    d->terminals = std::make_unique<SimTerminals>(*this);
+    installTaskHandlers(*this);
 }
 
 SimServer::~SimServer()
@@ -1336,11 +1359,13 @@ bool SimServer::start(std::string *error)
         d->running = true;
     }
     d->thread = std::thread([this] { d->loop(); });
+    d->terminals->start();
     return true;
 }
 
 void SimServer::stop()
 {
+    d->terminals->stop(); // its worker waits on the server thread
     if (!d->thread.joinable())
         return;
     d->stopping.store(true);
@@ -1390,6 +1415,17 @@ void SimServer::registerSetHandler(const std::string &command, SimHandler handle
     d->setHandlers[command] = std::move(handler);
 }
 
+void SimServer::registerQueryHandler(const std::string &subtype, SimHandler handler)
+{
+    std::lock_guard<std::mutex> lock(d->stateMutex);
+    d->queryHandlers[subtype] = std::move(handler);
+}
+
+void SimServer::runOnServerThread(const std::function<void()> &fn)
+{
+    d->runOnThread(fn);
+}
+
 void SimServer::setRefuseLogins(bool refuse)
 {
     d->refuseLogins.store(refuse);
@@ -1436,12 +1472,19 @@ void SimServer::pushSqlConfig(const std::string &table, const std::string &jsonR
     push(buildPush(d->pushCSeq.fetch_add(1), p));
 }
 
+void SimServer::pushMessage(const SimPush &p)
+{
+    push(buildPush(d->pushCSeq.fetch_add(1), p));
+}
+
 std::string SimServer::buildPush(int cseq, const SimPush &push)
 {
-    std::string m = "POST DBP/1.0\r\nCSeq: " + std::to_string(cseq) + "\r\nPacket-Type:" +
+    std::string m = push.startLine + "\r\nCSeq: " + std::to_string(cseq) + "\r\nPacket-Type:" +
                     push.type + "\r\n";
     if (!push.subtype.empty())
         m += "Packet-Subtype:" + push.subtype + "\r\n";
+    if (!push.id.empty())
+        m += "Id: " + push.id + "\r\n";
     m += "Content-Length:" + std::to_string(push.body.size()) + "\r\n\r\n" + push.body;
     return m;
 }
@@ -1484,6 +1527,11 @@ std::vector<std::string> SimServer::received() const
 SimStore &SimServer::store()
 {
     return d->store;
+}
+
+SimTerminals &SimServer::terminals()
+{
+    return *d->terminals;
 }
 
 } // namespace sim

@@ -12,6 +12,7 @@
 namespace sim {
 
 class SimStore;
+class SimTerminals;
 
 struct SimOptions
 {
@@ -20,6 +21,9 @@ struct SimOptions
     uint16_t mediaPort = 8906; // media file service, not served yet
     std::string dataDir;       // empty: in-memory demo store
     bool live = false;         // change terminal states now and then
+    uint64_t liveSeed = 1;     // the live changes follow this seed
+    int liveIntervalMs = 4000; // mean time between live changes
+    int speakerCheckMs = 3000; // how long an amplifier's speaker check runs
     bool verbose = true;       // print each received message and each violation to stdout
     // A message that stays incomplete this long (no further bytes) is a violation: the console
     // sends every message in one piece, so a wait this long means a wrong Content-Length or a
@@ -47,9 +51,19 @@ struct SimRequest
 // A "POST DBP/1.0" push from the server. An empty subtype leaves out the Packet-Subtype line.
 struct SimPush
 {
-    std::string type = "SqlConfig";
+    SimPush(std::string packetType = "SqlConfig", std::string packetSubtype = {},
+            std::string content = {})
+        : type(std::move(packetType)), subtype(std::move(packetSubtype)), body(std::move(content))
+    {
+    }
+
+    std::string type;
     std::string subtype; // for SqlConfig: the table name, e.g. "mic11"
     std::string body;
+    // The server also announces removals ("DELETE DBP/1.0" with the removed item's "Id: ") and
+    // sends set messages ("SET DBP/1.0"). An empty id leaves out the Id line.
+    std::string startLine = "POST DBP/1.0";
+    std::string id;
 };
 
 struct SimReply
@@ -85,6 +99,12 @@ public:
     void registerPostHandler(const std::string &packetType, SimHandler handler); // POST, typed
     void registerDataHandler(const std::string &dataName, SimHandler handler);   // GET "Data: "
     void registerSetHandler(const std::string &command, SimHandler handler);     // SET "Command: "
+    // GET "Packet-Type:SqlConfig" by its Packet-Subtype; other subtypes run their SELECT as is.
+    void registerQueryHandler(const std::string &subtype, SimHandler handler);
+
+    // Runs fn on the server thread and waits for it (at once when called from a handler), so
+    // that a change and its push keep their order with the replies; nothing when not running.
+    void runOnServerThread(const std::function<void()> &fn);
 
     // Test controls.
     void setRefuseLogins(bool refuse);    // answer every login with "DBP/1.0 400 FAILED"
@@ -96,6 +116,8 @@ public:
     void pushTerminalConflict(const std::string &jsonBody);
     // Push changed rows of a table the way the server does ("Packet-Subtype:<table>").
     void pushSqlConfig(const std::string &table, const std::string &jsonRows);
+    // Push any server message to every client, numbered like the pushes replies cause.
+    void pushMessage(const SimPush &push);
     // The bytes of a push with the given CSeq (the server numbers its pushes 1, 2, ...).
     static std::string buildPush(int cseq, const SimPush &push);
 
@@ -108,6 +130,9 @@ public:
     std::vector<std::string> received() const;   // complete messages received (last 10000)
 
     SimStore &store(); // usable after start()
+    // The terminal tables, write packets and live changes; its handlers are registered from
+    // the constructor on.
+    SimTerminals &terminals();
 
 private:
     struct Impl;

@@ -24,6 +24,8 @@ const char kUsage[] =
     "  --data DIR          store and media root; a demo store is created there when absent\n"
     "                      (default: a private in-memory demo store)\n"
     "  --live              change terminal states now and then\n"
+    "  --live-seed N       seed of the live changes (default 1; the same seed replays them)\n"
+    "  --live-interval-ms N  mean time between live changes (default 4000)\n"
     "  --refuse-logins     answer every login with \"DBP/1.0 400 FAILED\"\n"
     "  --silent            read and check messages but answer nothing\n"
     "  --reply-delay-ms N  delay every reply by N milliseconds\n"
@@ -86,17 +88,25 @@ int main(int argc, char **argv)
         if (arg == "--help" && noValue()) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (arg == "--port" || arg == "--media-port" || arg == "--reply-delay-ms") {
+        } else if (arg == "--port" || arg == "--media-port" || arg == "--reply-delay-ms" ||
+                   arg == "--live-seed" || arg == "--live-interval-ms") {
             std::string text;
             if (!needValue(&text))
                 return usageError(arg + " needs a value");
-            long max = arg == "--reply-delay-ms" ? 3600000 : 65535;
-            if (!parseInt(text, 0, max, &n))
+            long min = arg == "--live-interval-ms" ? 1 : 0;
+            long max = arg == "--reply-delay-ms" || arg == "--live-interval-ms" ? 3600000
+                       : arg == "--live-seed"                                  ? 2147483647
+                                                                               : 65535;
+            if (!parseInt(text, min, max, &n))
                 return usageError("bad value for " + arg + ": \"" + text + "\"");
             if (arg == "--port")
                 options.port = static_cast<uint16_t>(n);
             else if (arg == "--media-port")
                 options.mediaPort = static_cast<uint16_t>(n);
+            else if (arg == "--live-seed")
+                options.liveSeed = static_cast<uint64_t>(n);
+            else if (arg == "--live-interval-ms")
+                options.liveIntervalMs = static_cast<int>(n);
             else
                 replyDelayMs = n;
         } else if (arg == "--data" || arg == "--bind") {

@@ -33,9 +33,9 @@ public:
         m_journal->push_back(m_name + ":push:" + key);
         return key == m_takesKey && !body.empty();
     }
-    bool onSetMessage(const std::string &) override
+    bool onSetMessage(const std::string &text) override
     {
-        m_journal->push_back(m_name + ":set");
+        m_journal->push_back(m_name + ":set:" + text);
         return false;
     }
     void onDeleteHook(int id) override { m_journal->push_back(m_name + ":delete:" + std::to_string(id)); }
@@ -106,14 +106,17 @@ TEST_F(DispatcherTest, TerminalConflictReachesOnlyItsCallback)
 
 TEST_F(DispatcherTest, SetIsOfferedToEveryoneAndDeleteReachesAll)
 {
-    center.onMessage("SET DBP/1.0\r\n\r\n");
-    EXPECT_EQ(journal, (std::vector<std::string>{"mic:set", "m02:set", "Region:set"}));
+    center.onMessage("SET DBP/1.0\r\nContent-Length:9\r\n\r\n<Scheme/>");
+    EXPECT_EQ(journal, (std::vector<std::string>{"mic:set:<Scheme/>", "m02:set:<Scheme/>",
+                                                 "Region:set:<Scheme/>"}));
     journal.clear();
-    // The delete text handed to managers is empty, so no manager's name matches it.
-    center.onMessage("DELETE DBP/1.0\r\nId: 4\r\n\r\n");
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(center.manager(OrvManageCenter::SchemeManage)->onDeleteMessage("Region", 4), 0);
+    // A delete reaches every manager; the one named by its Packet-Type takes it.
+    center.onMessage("DELETE DBP/1.0\r\nCSeq: 3\r\nPacket-Type:Region\r\nId: 4\r\n"
+                     "Content-Length:0\r\n\r\n");
     EXPECT_EQ(journal, (std::vector<std::string>{"Region:delete:4"}));
+    journal.clear();
+    center.onMessage("DELETE DBP/1.0\r\nPacket-Type:Other\r\nId: 4\r\n\r\n");
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(DispatcherTest, UnmatchedReplySetsTheSystemTime)
