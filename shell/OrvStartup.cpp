@@ -41,20 +41,17 @@ bool installTranslator(QApplication &app)
     return loaded;
 }
 
-// Subsystems add their managers here as they land.
-static const std::vector<void (*)(OrvManageCenter *)> &managerInstallers()
-{
-    static const std::vector<void (*)(OrvManageCenter *)> installers = {};
-    return installers;
-}
-
-OrvManageCenter *createProcessObjects(QApplication &app)
+OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsystem> &subsystems)
 {
     OrvManageCenter *center = OrvMC_Create();
-    for (auto install : managerInstallers())
-        install(center);
+    for (const Subsystem &s : subsystems) {
+        if (s.installManagers)
+            s.installManagers(center);
+    }
     OrvCreateViewCtrMgr::instance();
-    OrvViewHub::create(center);
+    OrvViewHub *hub = OrvViewHub::create(center);
+    for (const Subsystem &s : subsystems)
+        hub->wire(s.wireViews);
     new OrvNetLosssHandle(center, &app);
     return center;
 }

@@ -5,6 +5,8 @@
 
 #include <OrvManageCenter.h>
 #include <OrvSocket.h>
+#include <OrvTaskInstall.h>
+#include <OrvTerminalInstall.h>
 
 #include <QApplication>
 
@@ -23,7 +25,11 @@ int main(int argc, char *argv[])
     OrvStartup::installTranslator(*app);
     orv::socketLibraryStartup();
 
-    OrvManageCenter *center = OrvStartup::createProcessObjects(*app);
+    OrvManageCenter *center = OrvStartup::createProcessObjects(
+        *app, {
+                  {orvInstallTerminalManagers, nullptr},
+                  {orvInstallTaskManagers, orvBindTaskStores},
+              });
     if (!OrvStartup::runLogin(center, arguments)) {
         std::fflush(nullptr);
         std::_Exit(1);

@@ -1,0 +1,166 @@
+#include "OrvMicManage.h"
+
+#include "OrvTermBooks.h"
+#include "OrvTermRows.h"
+#include "OrvTerminalTexts.h"
+
+#include <OrvManageCenter.h>
+#include <OrvMsgCheck.h>
+
+namespace {
+
+std::vector<RequestKind> micKinds()
+{
+    // The station range, and the broadcast-book write that lies just past it.
+    std::vector<RequestKind> kinds;
+    for (RequestKind k = TermKinds::MicList; k <= TermKinds::MicRegionBook; ++k)
+        kinds.push_back(k);
+    return kinds;
+}
+
+} // namespace
+
+OrvMicManage::OrvMicManage(OrvManageCenter *center)
+    : OrvTermFamilyManage(center, OrvManageCenter::MicManage, "MIC", micKinds(), "SqlConfig_mic11")
+{}
+
+std::string OrvMicManage::buildList(int cseq) const
+{
+    return buildTableRead(cseq, ListName, ListSql);
+}
+
+std::string OrvMicManage::buildOne(int cseq, int terminalId) const
+{
+    return buildOneTerminal(cseq, "Mic", terminalId);
+}
+
+std::string OrvMicManage::buildBookList(int cseq, RequestKind kind, int terminalId) const
+{
+    const OrvBookListSpec *spec = orvMicBookList(kind);
+    if (!spec)
+        return std::string();
+    return buildTableRead(cseq, spec->listName, withId(spec->sql, terminalId));
+}
+
+std::string OrvMicManage::buildSettings(int cseq, const OrvMic &mic) const
+{
+    Json::Value body = talkTerminalBody(mic.terminalId, mic.name, mic.capVol, mic.callVol,
+                                        mic.bellVol, mic.broVol);
+    if (mic.pttMode != -1)
+        body["PttMode"] = std::to_string(mic.pttMode);
+    return buildWrite(cseq, "ModTalkTerminal", body);
+}
+
+std::string OrvMicManage::buildBook(int cseq, RequestKind kind, int terminalId,
+                                    const std::string &book) const
+{
+    const OrvBookWriteSpec *spec = orvMicBookWrite(kind);
+    if (!spec)
+        return std::string();
+    return buildWrite(cseq, spec->packetType, bookBody(terminalId, spec->member, book));
+}
+
+std::string OrvMicManage::removeType(const OrvMic &mic)
+{
+    // The record keeps the type as its one-character code, but the server names device types by
+    // their text; a code without a name still belongs to the station table, whose type is
+    // "Mic11".
+    const int32_t code = mic.typeCode();
+    return orvTerminalTypeName(code == TermTypeUnknown ? TermTypeMic11 : code);
+}
+
+std::string OrvMicManage::buildRemove(int cseq, const OrvMic &mic) const
+{
+    return buildRemoveDevice(cseq, mic.terminalId, removeType(mic));
+}
+
+int OrvMicManage::requestList()
+{
+    return requestRows(TermKinds::MicList, [this](int cseq) { return buildList(cseq); });
+}
+
+int OrvMicManage::requestOne(int terminalId)
+{
+    return requestRows(TermKinds::MicOne, [&](int cseq) { return buildOne(cseq, terminalId); });
+}
+
+int OrvMicManage::requestBookList(RequestKind kind, int terminalId)
+{
+    if (!orvMicBookList(kind))
+        return -1;
+    return requestRows(kind, [&](int cseq) { return buildBookList(cseq, kind, terminalId); });
+}
+
+int OrvMicManage::writeSettings(const OrvMic &mic)
+{
+    return send(TermKinds::MicSettings, [&](int cseq) { return buildSettings(cseq, mic); });
+}
+
+int OrvMicManage::writeBook(RequestKind kind, int terminalId, const std::string &book)
+{
+    if (!orvMicBookWrite(kind))
+        return -1;
+    return send(kind, [&](int cseq) { return buildBook(cseq, kind, terminalId, book); });
+}
+
+int OrvMicManage::remove(const OrvMic &mic)
+{
+    return sendRemove(mic.terminalId, removeType(mic));
+}
+
+bool OrvMicManage::parseRows(const std::string &body, std::vector<OrvMic> *out) const
+{
+    return orvParseMic11Rows(body, out);
+}
+
+bool OrvMicManage::handleListReply(RequestKind kind, const std::string &body)
+{
+    if (kind == TermKinds::MicList) {
+        deliverRows(kind, body);
+        return true;
+    }
+    if (kind == TermKinds::MicOne) {
+        std::vector<OrvMic> rows;
+        if (!parseRows(body, &rows)) {
+            markParseFailed();
+            return true;
+        }
+        if (rows.size() > 1)
+            rows.resize(1); // the first row is the station asked for
+        if (!rows.empty())
+            listDelivery.call(kind, rows);
+        return true;
+    }
+    const OrvBookListSpec *spec = orvMicBookList(kind);
+    if (!spec)
+        return false;
+    if (spec->candidates) {
+        std::vector<OrvCandidate> rows;
+        if (orvParseCandidateRows(body, &rows))
+            candidateDelivery.call(kind, rows);
+        else
+            markParseFailed();
+    } else {
+        std::vector<OrvBookEntry> rows;
+        if (orvParseBookRows(body, spec->book, &rows))
+            bookDelivery.call(kind, rows);
+        else
+            markParseFailed();
+    }
+    return true;
+}
+
+bool OrvMicManage::isWriteKind(RequestKind kind) const
+{
+    return kind == TermKinds::MicSettings || orvMicBookWrite(kind) != nullptr;
+}
+
+int OrvMicManage::setMessageRoot() const
+{
+    return OrvMsgCheck::MicList;
+}
+
+void OrvMicManage::onDeleteHook(int id)
+{
+    deletedDelivery.call(TermKinds::MicDeleted, id);
+}
