@@ -42,7 +42,7 @@ void BM_FrameAndParseListReply(benchmark::State &state)
         for (size_t off = 0; off < message.size(); off += sizeof block) {
             const size_t n = std::min(sizeof block, message.size() - off);
             std::memcpy(block, message.data() + off, n);
-            framer.feed(block, n, [&](std::string &&m) {
+            framer.feed(block, n, [&](std::string_view m) {
                 parsed.parse(m);
                 ++delivered;
             });

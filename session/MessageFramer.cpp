@@ -59,7 +59,7 @@ void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
                 continue;
             }
             if (len < 0) {
-                sink(m_buf.substr(m_pos, bodyStart - m_pos));
+                sink(std::string_view(m_buf).substr(m_pos, bodyStart - m_pos));
                 m_pos = bodyStart;
                 continue;
             }
@@ -74,18 +74,11 @@ void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
         if (m_buf.size() - m_bodyStart < static_cast<size_t>(m_expected))
             break;
         const size_t msgEnd = m_bodyStart + static_cast<size_t>(m_expected);
-        std::string message;
-        if (m_pos == 0 && msgEnd == m_buf.size()) {
-            message.swap(m_buf); // the usual case for a big reply: hand over without a copy
-            m_scanFrom = m_bodyStart = 0;
-            m_pos = 0;
-        } else {
-            message = m_buf.substr(m_pos, msgEnd - m_pos);
-            m_pos = msgEnd;
-        }
+        const size_t msgStart = m_pos;
+        m_pos = msgEnd;
         m_state = 0;
         m_expected = 0;
-        sink(std::move(message));
+        sink(std::string_view(m_buf).substr(msgStart, msgEnd - msgStart));
     }
     compact();
 }
@@ -100,8 +93,10 @@ void MessageFramer::compact()
     if (m_state == 1)
         m_bodyStart -= m_pos;
     m_pos = 0;
-    if (m_buf.empty() && m_buf.capacity() > 4 * 1024 * 1024)
-        std::string().swap(m_buf); // give back the memory of a huge list reply
+    // The buffer keeps its memory for the next big list reply, unless it grew past the body
+    // limit's worth.
+    if (m_buf.empty() && m_buf.capacity() > kMaxBodyBytes / 4)
+        std::string().swap(m_buf);
 }
 
 void MessageFramer::reset()

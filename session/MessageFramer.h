@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Cuts the received byte stream into DBP/1.0 messages: the header block ends at the first
 // CR LF CR LF; when it names a "Content-Length:" the message continues with exactly that many
@@ -14,7 +15,8 @@
 class MessageFramer
 {
 public:
-    using Sink = std::function<void(std::string &&message)>;
+    // The view points into the framer's buffer and is valid only during the call.
+    using Sink = std::function<void(std::string_view message)>;
 
     static constexpr size_t kMaxHeaderBytes = 64 * 1024;
     static constexpr size_t kMaxBodyBytes = 256u * 1024 * 1024;

@@ -138,18 +138,18 @@ void OrvManageCenter::onLoginResult(bool ok)
     m_login->resetTimers();
 }
 
-int OrvManageCenter::classify(const std::string &text)
+int OrvManageCenter::classify(std::string_view text)
 {
     static const char *const kClassTexts[] = {"DBP/1.0 200 OK", "DBP/1.0 400 FAILED",
                                               "POST DBP/1.0", "SET", "DELETE"};
     for (int i = 0; i < 5; ++i) {
-        if (text.find(kClassTexts[i]) != std::string::npos)
+        if (text.find(kClassTexts[i]) != std::string_view::npos)
             return i;
     }
     return ClassNone;
 }
 
-void OrvManageCenter::onMessage(const std::string &text)
+void OrvManageCenter::onMessage(std::string_view text)
 {
     OrvServerRequest &msg = parsedMessage();
     msg.parse(text);
@@ -157,7 +157,7 @@ void OrvManageCenter::onMessage(const std::string &text)
     case ClassOk:
     case ClassFailed: {
         const bool ok = classify(text) == ClassOk;
-        const std::string body = msg.body;
+        const std::string &body = msg.body; // the worker parses nothing else until this returns
         const ReplyMatch match = completeReply(msg.cseq, ok, [&](RequestKind kind) {
             onReplyMatched(kind, ok, body);
         });

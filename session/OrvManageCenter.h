@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 // The one façade between the views and the server: owns every request manager and the login
@@ -75,13 +76,13 @@ public:
     void onLoginResult(bool ok) override;
     void onReplyMatched(RequestKind kind, bool ok, const std::string &body) override;
     void onUnmatchedReply(int cseq, bool ok, const std::string &body) override;
-    void onMessage(const std::string &text) override;
+    void onMessage(std::string_view text) override;
     int reserved() override { return 0; }
     int sendLoginNow() override;
 
     // Message classes of the dispatcher, by the first text found anywhere in a message.
     enum MessageClass { ClassOk = 0, ClassFailed, ClassPost, ClassSet, ClassDelete, ClassNone = -1 };
-    static int classify(const std::string &text);
+    static int classify(std::string_view text);
 
 private:
     void setSystemTimeText(const std::string &text);

@@ -264,7 +264,7 @@ OrvNetManage::ReplyMatch OrvNetManage::completeReply(
 
 void OrvNetManage::feedFramer(const char *data, size_t size)
 {
-    m_framer.feed(data, size, [this](std::string &&message) { onMessage(message); });
+    m_framer.feed(data, size, [this](std::string_view message) { onMessage(message); });
 }
 
 int OrvNetManage::close()

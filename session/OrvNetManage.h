@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 
 // Owns the one TCP connection to the central server: socket, address, CSeq counter, framer,
 // login data and the list of requests that still wait for a reply.
@@ -42,7 +43,7 @@ public:
     virtual void stop();                     // stop flag = 1
     virtual void onReplyMatched(RequestKind kind, bool ok, const std::string &body);
     virtual void onUnmatchedReply(int cseq, bool ok, const std::string &body);
-    virtual void onMessage(const std::string &text) = 0;
+    virtual void onMessage(std::string_view text) = 0;
     virtual int reserved() = 0;
     virtual int sendLoginNow() = 0;
 

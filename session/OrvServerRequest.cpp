@@ -41,12 +41,12 @@ int32_t OrvServerRequest::toInt(const char *p, const char *end)
     return static_cast<int32_t>(value);
 }
 
-void OrvServerRequest::parse(const std::string &message)
+void OrvServerRequest::parse(std::string_view message)
 {
     reset();
     const size_t headerEnd = message.find("\r\n\r\n");
-    if (headerEnd != std::string::npos)
-        body.assign(message, headerEnd + 4, std::string::npos);
+    if (headerEnd != std::string_view::npos)
+        body.assign(message.substr(headerEnd + 4));
 
     // Every name ends in ':', so one pass over the colons of a line finds every name in it;
     // a list reply of many megabytes is then read once instead of once per name.
@@ -58,7 +58,7 @@ void OrvServerRequest::parse(const std::string &message)
     size_t start = 0;
     for (;;) {
         const size_t eol = message.find("\r\n", start);
-        if (eol == std::string::npos)
+        if (eol == std::string_view::npos)
             break; // an unterminated last line is not examined
         const char *lineBegin = base + start;
         const char *lineEnd = base + eol;

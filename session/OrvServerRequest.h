@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A received message taken apart: the header values and the body.
 class OrvServerRequest
@@ -22,7 +23,7 @@ public:
     // Every line of the message, body lines included, is scanned for the known names; the first
     // name found in a line wins and a later line overwrites an earlier value. Packet-Type and
     // Packet-Subtype values are kept verbatim (a blank after the colon stays in the value).
-    void parse(const std::string &message);
+    void parse(std::string_view message);
 
     // Reads a decimal integer the way the header values are read: leading blanks skipped,
     // an optional sign, digits up to the first other character; 0 when there are none.

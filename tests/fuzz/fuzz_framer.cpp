@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MessageFramer framer;
     size_t delivered = 0;
     for (size_t off = 0; off < n; off += cut) {
-        framer.feed(bytes + off, std::min(cut, n - off), [&](std::string &&m) {
+        framer.feed(bytes + off, std::min(cut, n - off), [&](std::string_view m) {
             delivered += m.size();
             // Every delivered message holds a complete header block.
-            if (m.find("\r\n\r\n") == std::string::npos)
+            if (m.find("\r\n\r\n") == std::string_view::npos)
                 std::abort();
             OrvServerRequest r;
             r.parse(m);

@@ -11,7 +11,7 @@ std::vector<std::string> feedAll(MessageFramer &framer, const std::vector<std::s
 {
     std::vector<std::string> out;
     for (const std::string &b : blocks)
-        framer.feed(b, [&](std::string &&m) { out.push_back(m); });
+        framer.feed(b, [&](std::string_view m) { out.emplace_back(m); });
     return out;
 }
 

@@ -74,7 +74,7 @@ inline std::vector<std::string> splitMessages(const std::string &bytes)
 {
     std::vector<std::string> out;
     MessageFramer framer;
-    framer.feed(bytes, [&out](std::string &&m) { out.push_back(std::move(m)); });
+    framer.feed(bytes, [&out](std::string_view m) { out.emplace_back(m); });
     return out;
 }
 
