@@ -120,7 +120,11 @@ CREATE TABLE ipamp (
     speaker INTEGER NOT NULL DEFAULT 1,
     warnTempThreshold INTEGER NOT NULL DEFAULT -1,
     fanTempThreshold INTEGER NOT NULL DEFAULT -1,
-    maxVol INTEGER NOT NULL DEFAULT -1
+    maxVol INTEGER NOT NULL DEFAULT -1,
+    defaultPower INTEGER NOT NULL DEFAULT 1,
+    defaultVolumn INTEGER NOT NULL DEFAULT 60,
+    isDefault INTEGER NOT NULL DEFAULT 0,
+    transport_tcp INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE tts01 (
     terminalId INTEGER PRIMARY KEY,
@@ -1061,6 +1065,14 @@ std::string allTerminalsSql()
                "' AS family FROM " + t.table;
     }
     return sql + " ORDER BY terminalId";
+}
+
+int32_t schemaVersion()
+{
+    uint32_t h = 2166136261u; // FNV-1a over the schema text
+    for (const char *p = kSchema; *p; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return static_cast<int32_t>(h & 0x7fffffffu) | 1; // never 0, the value of a new file
 }
 
 bool createSchema(sqlite3 *db, std::string *error)

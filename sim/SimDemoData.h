@@ -37,6 +37,10 @@ std::string allTerminalsSql();
 // and nests in a caller's transaction. Returns false with a reason on failure.
 bool createSchema(sqlite3 *db, std::string *error);
 
+// A number that changes whenever the schema text changes; stored in the store's user_version so
+// a store made by an older simulator is recognised.
+int32_t schemaVersion();
+
 // Fills a freshly created schema with the demo installation. The rows depend only on `now`
 // (seconds since 1970, UTC): log times are spread over the five weeks before it. now = 0 takes
 // the start of the current UTC day, so every store created on the same day is identical.

@@ -1,5 +1,7 @@
 #include "SimStore.h"
 
+#include <cstdio>
+
 #include "SimDemoData.h"
 
 #include <json/json.h>
@@ -193,6 +195,17 @@ SimStore::~SimStore()
     sqlite3_close_v2(m_db);
 }
 
+static int32_t storedVersion(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int32_t version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 bool SimStore::open(const std::string &dataDir, std::string *error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -230,10 +243,33 @@ bool SimStore::open(const std::string &dataDir, std::string *error)
         }
         fresh = !any;
     }
+    if (!fresh && storedVersion(db) != schemaVersion()) {
+        // Made by a simulator with other tables: keep it aside and start a fresh demo store,
+        // rather than failing on every statement that needs the new columns.
+        sqlite3_close_v2(db);
+        db = nullptr;
+        std::error_code ec;
+        const std::string kept = path + ".old";
+        std::filesystem::rename(path, kept, ec);
+        if (ec)
+            return fail(error, "store " + path + " has an older layout and cannot be moved aside: " +
+                                   ec.message());
+        std::printf("audio-server-sim: %s had an older layout; kept as %s, demo store recreated\n",
+                    path.c_str(), kept.c_str());
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            const std::string text = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close_v2(db);
+            return fail(error, "cannot open " + path + ": " + text);
+        }
+        sqlite3_busy_timeout(db, 2000);
+        fresh = true;
+    }
     if (fresh) {
         std::string reason;
+        const std::string stamp = "PRAGMA user_version = " + std::to_string(schemaVersion());
         const bool built = execAll(db, "BEGIN IMMEDIATE", &reason) &&
                            createSchema(db, &reason) && seedDemoData(db, &reason) &&
+                           execAll(db, stamp.c_str(), &reason) &&
                            execAll(db, "COMMIT", &reason);
         if (!built) {
             execAll(db, "ROLLBACK", nullptr);

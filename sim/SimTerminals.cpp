@@ -915,6 +915,87 @@ struct SimTerminals::Impl
         return r.reply();
     }
 
+    // "Id" of the amplifier list packets: amplifier ids in ascending order, one blank between
+    // them, at least one. The text goes into the statements as the list of an "in", so it is
+    // only used once every token passed as a plain decimal.
+    bool amplifierList(Request &r, const Json::Value &j, std::string *inList)
+    {
+        std::string text;
+        std::vector<std::string> tokens;
+        if (!r.text(j, "Id", &text))
+            return false;
+        if (!splitTokens(text, &tokens) || tokens.empty()) {
+            r.fault("\"Id\" " + shown(text) + " is not ids separated by single blanks");
+            return false;
+        }
+        std::vector<int> ids;
+        for (const std::string &token : tokens) {
+            if (!isDecimal(token)) {
+                r.fault("\"Id\" member " + shown(token) + " is not a decimal");
+                return false;
+            }
+            const int id = std::stoi(token);
+            if (!ids.empty() && id <= ids.back()) {
+                r.fault("\"Id\" member " + token + " does not follow " +
+                        std::to_string(ids.back()) + " in ascending order");
+                return false;
+            }
+            ids.push_back(id);
+        }
+        *inList = "(" + join(tokens, ",") + ")";
+        std::vector<Row> rows;
+        if (!r.query("select terminalId from ipamp where terminalId in " + *inList, {}, &rows))
+            return false;
+        std::set<int> found;
+        for (const Row &row : rows)
+            found.insert(std::atoi(valueOf(row, "terminalId").c_str()));
+        for (int id : ids) {
+            Terminal t;
+            // Not an amplifier: another family's terminal (a fault) or none (refused).
+            if (!found.count(id) && !r.terminal(id, {"ipamp"}, &t, "\"Id\" member"))
+                return false;
+        }
+        return true;
+    }
+
+    // Power-up defaults of a list of amplifiers, applied to all of them or to none.
+    SimReply ipAmpDefault(const SimRequest &req, SimStore &store)
+    {
+        Request r(req, store, verbose);
+        const Json::Value &j = req.json;
+        if (!r.members(j, {"Id", "defaultPower", "defaultVolumn", "isDefault"}))
+            return r.reply();
+        int power = 0, volume = 0, isDefault = 0;
+        bool ok = r.number(j, "defaultPower", 0, 1, &power);
+        ok = r.volume("defaultVolumn", &volume) && ok;
+        ok = r.number(j, "isDefault", 0, 1, &isDefault) && ok;
+        std::string in;
+        if (!ok || !amplifierList(r, j, &in))
+            return r.reply();
+        const std::string where = "where terminalId in " + in;
+        if (r.exec("update ipamp set defaultPower = ?, defaultVolumn = ?, isDefault = ? " + where,
+                   {std::to_string(power), std::to_string(volume), std::to_string(isDefault)}))
+            r.pushRows("ipamp", where + " order by terminalId", {});
+        return r.reply();
+    }
+
+    // TCP ("1") or UDP ("0") for a list of amplifiers.
+    SimReply ipAmpTransport(const SimRequest &req, SimStore &store)
+    {
+        Request r(req, store, verbose);
+        const Json::Value &j = req.json;
+        if (!r.members(j, {"Id", "transport_tcp"}))
+            return r.reply();
+        int tcp = 0;
+        std::string in;
+        if (!r.number(j, "transport_tcp", 0, 1, &tcp) || !amplifierList(r, j, &in))
+            return r.reply();
+        const std::string where = "where terminalId in " + in;
+        if (r.exec("update ipamp set transport_tcp = ? " + where, {std::to_string(tcp)}))
+            r.pushRows("ipamp", where + " order by terminalId", {});
+        return r.reply();
+    }
+
     // "Terminal": every amplifier row in the reply.
     SimReply rereadAmplifiers(const SimRequest &req, SimStore &store)
     {
@@ -1375,6 +1456,8 @@ SimTerminals::SimTerminals(SimServer &server) : d(std::make_unique<Impl>(server)
     post("TTs01Name", &Impl::tts01Name);
     post("IpAmpPower", &Impl::ipAmpPower);
     post("IpAmpSpkCheck", &Impl::ipAmpSpkCheck);
+    post("IpAmpDefault", &Impl::ipAmpDefault);
+    post("IpAmpTransport", &Impl::ipAmpTransport);
     post("M02ButtonCall", &Impl::m02ButtonCall);
     post("M04ButtonCall", &Impl::m04ButtonCall);
     post("CallService", &Impl::callService);

@@ -80,6 +80,14 @@ void OrvPlayTermListMgr::onUpdate(OrvTerminal &t)
             t.fanTempThreshold = stored.fanTempThreshold;
         if (t.maxVol == -1)
             t.maxVol = stored.maxVol;
+        if (t.defaultPower == -1)
+            t.defaultPower = stored.defaultPower;
+        if (t.defaultVolume == -1)
+            t.defaultVolume = stored.defaultVolume;
+        if (t.isDefault == -1)
+            t.isDefault = stored.isDefault;
+        if (t.transportTcp == -1)
+            t.transportTcp = stored.transportTcp;
     });
     switch (m_registry.put(std::move(t))) {
     case Registry::Replaced: emit playTermChanged(id); break;
@@ -187,4 +195,46 @@ int OrvPlayTermListMgr::removeTerminal(int terminalId)
     return writeAndApply(
         TermKinds::RemoveDevice, [&] { return m->remove(t); },
         [this, terminalId] { m_registry.remove(terminalId); }, orv::kWriteRetryMs);
+}
+
+int OrvPlayTermListMgr::setDefaults(const std::vector<int32_t> &ids, int power, int volume,
+                                    int isDefault)
+{
+    OrvTerminalManage *m = attach();
+    if (!m)
+        return -1;
+    if (ids.empty())
+        return RequestAccepted;
+    return writeAndApply(
+        TermKinds::IpAmpDefault, [&] { return m->writeDefaults(ids, power, volume, isDefault); },
+        [this, ids, power, volume, isDefault] {
+            for (int32_t id : ids) {
+                const bool stored = m_registry.modify(id, [&](OrvTerminal &t) {
+                    t.defaultPower = power;
+                    t.defaultVolume = volume;
+                    t.isDefault = isDefault;
+                });
+                if (stored)
+                    emit playTermChanged(id);
+            }
+        },
+        orv::kWriteRetryMs);
+}
+
+int OrvPlayTermListMgr::setTransport(const std::vector<int32_t> &ids, int tcp)
+{
+    OrvTerminalManage *m = attach();
+    if (!m)
+        return -1;
+    if (ids.empty())
+        return RequestAccepted;
+    return writeAndApply(
+        TermKinds::IpAmpTransport, [&] { return m->writeTransport(ids, tcp); },
+        [this, ids, tcp] {
+            for (int32_t id : ids) {
+                if (m_registry.modify(id, [tcp](OrvTerminal &t) { t.transportTcp = tcp; }))
+                    emit playTermChanged(id);
+            }
+        },
+        orv::kWriteRetryMs);
 }

@@ -38,6 +38,11 @@ public:
     int speakerCheck(int terminalId);           // "IpAmpSpkCheck"
     int requestReread();                        // "Terminal": rows come back one by one
     int removeTerminal(int terminalId);         // "RemoveDevice"; removed locally on success
+    // "IpAmpDefault" / "IpAmpTransport": one packet for all of ids; on success every listed
+    // amplifier the registry holds takes the values and playTermChanged is emitted for it. An
+    // empty list sends nothing and answers 0.
+    int setDefaults(const std::vector<int32_t> &ids, int power, int volume, int isDefault);
+    int setTransport(const std::vector<int32_t> &ids, int tcp);
 
     // The server's answer to the last removal (text of the reply body, and whether it accepted).
     std::string lastRemoveAnswer() const;

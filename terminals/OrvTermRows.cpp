@@ -395,6 +395,14 @@ bool orvParseIpampRows(const std::string &body, std::vector<OrvTerminal> *out)
                                       t.fanTempThreshold = r.integer("fanTempThreshold");
                                   if (r.has("maxVol"))
                                       t.maxVol = r.integer("maxVol");
+                                  if (r.has("defaultPower"))
+                                      t.defaultPower = r.integer("defaultPower");
+                                  if (r.has("defaultVolumn"))
+                                      t.defaultVolume = r.integer("defaultVolumn");
+                                  if (r.has("isDefault"))
+                                      t.isDefault = r.integer("isDefault");
+                                  if (r.has("transport_tcp"))
+                                      t.transportTcp = r.integer("transport_tcp");
                               });
 }
 

@@ -44,6 +44,12 @@ public:
     int32_t warnTempThreshold = -1; // -1: not set
     int32_t fanTempThreshold = -1;
     int32_t maxVol = -1;
+    // What the amplifier takes on at power-up and how it is reached, as the server reports them
+    // ("defaultPower", "defaultVolumn", "isDefault", "transport_tcp"); -1: not reported.
+    int32_t defaultPower = -1; // 1 switched on, 0 off
+    int32_t defaultVolume = -1;
+    int32_t isDefault = -1;    // 1: the defaults are applied
+    int32_t transportTcp = -1; // 1 TCP, 0 UDP
     int32_t counter1 = 0;
     int32_t counter2 = 0;
 };

@@ -5,6 +5,8 @@
 #include <OrvCommandRequest.h>
 #include <OrvManageCenter.h>
 
+#include <algorithm>
+
 OrvTerminalManage::OrvTerminalManage(OrvManageCenter *center)
     : OrvTermFamilyManage(center, OrvManageCenter::TerminalManage, "01",
                           {3, 4, 5, 6, 7, 8, 9, TermKinds::Terminal, TermKinds::IpAmpSpkCheck},
@@ -47,6 +49,67 @@ std::string OrvTerminalManage::buildReread(int cseq) const
     return OrvCommandRequest::typedPost(cseq, "Terminal", std::string());
 }
 
+namespace {
+
+// Ascending, each id once: the server applies a list as one change, and the same selection
+// always gives the same bytes.
+std::string idList(std::vector<int32_t> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return orvJoinIds(ids);
+}
+
+} // namespace
+
+// Power-up defaults of amplifiers (kind 8):
+//
+//   POST DBP/1.0\r\n
+//   CSeq: 12\r\n
+//   Packet-Type:IpAmpDefault\r\n
+//   Content-Length:71\r\n
+//   \r\n
+//   {"Id":"3 5 9","defaultPower":"1","defaultVolumn":"40","isDefault":"1"}\n
+//
+// "Id" lists the amplifiers the values are for, decimal ids separated by one blank (a single id
+// is a list of one); "defaultPower" is the switch at power-up ("1" on, "0" off),
+// "defaultVolumn" the volume 0 to 100 (the server's own spelling), "isDefault" "1" when the
+// amplifier takes these defaults on, "0" when it keeps what it last had. One packet carries a
+// whole selection: the operator sets the same values for many amplifiers at once, and the
+// server applies the list in one step (all or none) and pushes the changed ipamp rows, which
+// carry the four values back.
+std::string OrvTerminalManage::buildDefaults(int cseq, const std::vector<int32_t> &ids, int power,
+                                             int volume, int isDefault) const
+{
+    Json::Value body(Json::objectValue);
+    body["Id"] = idList(ids);
+    body["defaultPower"] = std::to_string(power);
+    body["defaultVolumn"] = std::to_string(volume);
+    body["isDefault"] = std::to_string(isDefault);
+    return buildWrite(cseq, "IpAmpDefault", body);
+}
+
+// Transport of amplifiers (kind 9), the same form:
+//
+//   POST DBP/1.0\r\n
+//   CSeq: 13\r\n
+//   Packet-Type:IpAmpTransport\r\n
+//   Content-Length:37\r\n
+//   \r\n
+//   {"Id":"1 2 3 4","transport_tcp":"1"}\n
+//
+// "transport_tcp" "1" has the listed amplifiers stream over TCP, "0" over UDP. Switching the
+// whole site is one packet and one answer rather than a round trip per amplifier, and a refusal
+// leaves no amplifier switched.
+std::string OrvTerminalManage::buildTransport(int cseq, const std::vector<int32_t> &ids,
+                                              int tcp) const
+{
+    Json::Value body(Json::objectValue);
+    body["Id"] = idList(ids);
+    body["transport_tcp"] = std::to_string(tcp);
+    return buildWrite(cseq, "IpAmpTransport", body);
+}
+
 int OrvTerminalManage::requestList()
 {
     return requestRows(TermKinds::PlayTermList, [this](int cseq) { return buildList(cseq); });
@@ -79,6 +142,19 @@ int OrvTerminalManage::requestReread()
     return send(TermKinds::Terminal, [this](int cseq) { return buildReread(cseq); });
 }
 
+int OrvTerminalManage::writeDefaults(const std::vector<int32_t> &ids, int power, int volume,
+                                     int isDefault)
+{
+    return send(TermKinds::IpAmpDefault,
+                [&](int cseq) { return buildDefaults(cseq, ids, power, volume, isDefault); });
+}
+
+int OrvTerminalManage::writeTransport(const std::vector<int32_t> &ids, int tcp)
+{
+    return send(TermKinds::IpAmpTransport,
+                [&](int cseq) { return buildTransport(cseq, ids, tcp); });
+}
+
 int OrvTerminalManage::remove(const OrvTerminal &t)
 {
     return sendRemove(t.terminalId, t.type);
@@ -106,5 +182,6 @@ bool OrvTerminalManage::handleListReply(RequestKind kind, const std::string &bod
 bool OrvTerminalManage::isWriteKind(RequestKind kind) const
 {
     return kind == TermKinds::IpAmpPower || kind == TermKinds::IpAmpSet ||
-           kind == TermKinds::IpAmpSpkCheck;
+           kind == TermKinds::IpAmpSpkCheck || kind == TermKinds::IpAmpDefault ||
+           kind == TermKinds::IpAmpTransport;
 }

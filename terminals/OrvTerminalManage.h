@@ -18,6 +18,11 @@ public:
     std::string buildSpeakerCheck(int cseq, int terminalId) const;     // "IpAmpSpkCheck"
     std::string buildThresholds(int cseq, const OrvTerminal &t) const; // SET form D
     std::string buildReread(int cseq) const;                           // "Terminal"
+    // "IpAmpDefault" and "IpAmpTransport": the same values for every amplifier in ids, which
+    // are sent ascending and without repeats.
+    std::string buildDefaults(int cseq, const std::vector<int32_t> &ids, int power, int volume,
+                              int isDefault) const;
+    std::string buildTransport(int cseq, const std::vector<int32_t> &ids, int tcp) const;
 
     int requestList();
     int writeSettings(const OrvTerminal &t);
@@ -25,6 +30,8 @@ public:
     int writeSpeakerCheck(int terminalId);
     int writeThresholds(const OrvTerminal &t);
     int requestReread();
+    int writeDefaults(const std::vector<int32_t> &ids, int power, int volume, int isDefault);
+    int writeTransport(const std::vector<int32_t> &ids, int tcp);
     int remove(const OrvTerminal &t);
 
     bool parseRows(const std::string &body, std::vector<OrvTerminal> *out) const override;

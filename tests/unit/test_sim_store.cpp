@@ -379,6 +379,26 @@ TEST_F(SimStoreDir, SimStoreOpenCreatesDemoStoreAndKeepsChanges)
     EXPECT_EQ(scalar(again, "select count(*) from talklog"), "347");
 }
 
+TEST_F(SimStoreDir, SimStoreOpenRecreatesAStoreOfAnOlderLayout)
+{
+    std::string error;
+    {
+        sim::SimStore store;
+        ASSERT_TRUE(store.open(m_dir.string(), &error)) << error;
+        EXPECT_EQ(scalar(store, "pragma user_version"), std::to_string(sim::schemaVersion()));
+        // What an older simulator left: other tables, another layout stamp.
+        ASSERT_TRUE(store.exec("DROP TABLE ipamp; CREATE TABLE ipamp (terminalId INTEGER); "
+                               "PRAGMA user_version = 7",
+                               &error))
+            << error;
+    }
+    sim::SimStore again;
+    ASSERT_TRUE(again.open(m_dir.string(), &error)) << error;
+    EXPECT_EQ(scalar(again, "select count(*) from ipamp"), "24");
+    EXPECT_EQ(scalar(again, "pragma user_version"), std::to_string(sim::schemaVersion()));
+    EXPECT_TRUE(fs::exists(m_dir / "server.db.old")); // the operator's old data is kept aside
+}
+
 TEST_F(SimStoreDir, SimStoreOpenTreatsAnEmptyFileAsNewAndReportsFailures)
 {
     std::ofstream(m_dir / "server.db").close();
