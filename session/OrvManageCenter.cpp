@@ -106,6 +106,9 @@ void OrvManageCenter::run()
             if (!bytes.empty()) {
                 qDebug("\r\n%s[len = %d]\r\n", bytes.c_str(), static_cast<int>(bytes.size()));
                 feedFramer(bytes.data(), bytes.size());
+                // More may be waiting: a pause after every 4 KiB block would cap a list reply
+                // at 400 KB/s and let a few thousand terminals outlast the reply time-out.
+                continue;
             }
             orv::sleepMs(10);
         }

@@ -6,6 +6,9 @@
 #include <OrvManageCenter.h>
 #include <OrvSocket.h>
 #include <OrvTaskInstall.h>
+#include <OrvFAlarmChannelDialog.h>
+#include <OrvSsTaskDataMgr.h>
+#include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
 
 #include <QApplication>
@@ -35,6 +38,14 @@ int main(int argc, char *argv[])
         std::_Exit(1);
     }
 
+    orvRegisterTerminalForms();
+    // Fire-alarm channels play sound-source tasks; the dialog asks for them when it opens.
+    OrvFAlarmChannelDialog::setTaskProvider([] {
+        std::vector<OrvTaskChoice> choices;
+        for (const SoundSourceTask &t : OrvSsTaskDataMgr::instance()->snapshot())
+            choices.push_back({t.id, t.name});
+        return choices;
+    });
     auto *window = new InfoCenterMgr(center, OrvAppConfig::instance().mainWindowMode);
     window->show();
     const int rc = app->exec();

@@ -2,6 +2,7 @@
 #include <OrvCommandRequest.h>
 #include <OrvManageCenter.h>
 #include <SimServer.h>
+#include <SimStore.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,26 @@ TEST_F(SessionE2E, SendAndWaitResults)
     center.stopWorker();
     EXPECT_EQ(center.state(), StateClosed);
     EXPECT_EQ(query("select * from ipamp"), RequestNotConnected);
+}
+
+TEST_F(SessionE2E, ABigListReplyArrivesWithinTheReplyTime)
+{
+    // Thousands of amplifiers make a reply of megabytes; it must not be paced by the worker.
+    std::string error;
+    ASSERT_TRUE(server.store().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
+        "INSERT INTO ipamp (terminalId, status, name, ip) "
+        "SELECT i, '1', 'Amplifier ' || i, '10.1.' || (i / 250) || '.' || (i % 250) FROM n",
+        &error))
+        << error;
+    ASSERT_TRUE(login());
+    const auto start = Clock::now();
+    EXPECT_EQ(center.sendAndWait(OrvCommandRequest::configQuery(center.nextCSeq(), "TerminalList",
+                                                                "select * from ipamp"),
+                                 3),
+              RequestAccepted);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              2000);
 }
 
 // Stands in for the worker appending a keep-alive just before the request is sent.

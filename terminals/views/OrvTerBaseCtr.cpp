@@ -1,0 +1,228 @@
+#include "OrvTerBaseCtr.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Rows measured for the column widths; the rest of a big table is not looked at.
+constexpr int kSizeSample = 64;
+constexpr int kCellPadding = 24;
+constexpr int kMaxColumnWidth = 320;
+
+// Lets through the rows whose filter key holds the needle.
+class OrvTerFilterProxy : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setNeedle(const QString &needle)
+    {
+        m_needle = needle;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
+    {
+        if (m_needle.isEmpty())
+            return true;
+        auto *model = static_cast<const OrvTerTableModel *>(sourceModel());
+        return model->filterKey(sourceRow).contains(m_needle);
+    }
+
+private:
+    QString m_needle;
+};
+
+} // namespace
+
+OrvTerBaseCtr::OrvTerBaseCtr(QTableView *view, QObject *parent)
+    : QObject(parent), m_view(view), m_model(new OrvTerTableModel(this)),
+      m_proxy(new OrvTerFilterProxy(this))
+{
+    m_proxy->setSourceModel(m_model);
+    if (!m_view)
+        return;
+    m_view->setModel(m_proxy);
+    m_view->setSortingEnabled(false); // registry order is the table order
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    // Fixed row heights: the view never measures rows it does not show.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(28);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+}
+
+OrvTerBaseCtr::~OrvTerBaseCtr() = default;
+
+void OrvTerBaseCtr::setHeads(const QStringList &heads, int statusColumn)
+{
+    m_model->setStatusColumn(statusColumn);
+    m_model->setHeads(heads);
+    m_sized = false;
+    sizeColumns();
+}
+
+OrvTerRow OrvTerBaseCtr::makeRow(int id, QVector<QString> cells, int tone, const QString &name,
+                                 const QString &ip)
+{
+    OrvTerRow row;
+    row.id = id;
+    row.cells = std::move(cells);
+    row.tone = tone;
+    row.filterKey =
+        (name + QLatin1Char('\n') + QString::number(id) + QLatin1Char('\n') + ip).toLower();
+    return row;
+}
+
+void OrvTerBaseCtr::showAll(QVector<OrvTerRow> rows)
+{
+    const int current = idOfCurrentRow();
+    const bool updates = m_view && m_view->updatesEnabled();
+    if (m_view)
+        m_view->setUpdatesEnabled(false);
+    m_model->resetRows(std::move(rows));
+    if (!m_sized)
+        sizeColumns();
+    if (m_view) {
+        if (current >= 0) {
+            const int row = rowOfId(current);
+            if (row >= 0)
+                m_view->setCurrentIndex(m_proxy->index(row, 0));
+        }
+        m_view->setUpdatesEnabled(updates);
+    }
+}
+
+void OrvTerBaseCtr::updateRow(OrvTerRow row)
+{
+    m_model->putRow(std::move(row));
+}
+
+bool OrvTerBaseCtr::deleteRow(int id)
+{
+    return m_model->removeId(id);
+}
+
+int OrvTerBaseCtr::idOfRow(int viewRow) const
+{
+    if (viewRow < 0 || viewRow >= m_proxy->rowCount())
+        return -1;
+    const QVariant id = m_proxy->index(viewRow, 0).data(OrvTerTableModel::kIdRole);
+    return id.isValid() ? id.toInt() : -1;
+}
+
+int OrvTerBaseCtr::idOfCurrentRow() const
+{
+    if (!m_view)
+        return -1;
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? idOfRow(current.row()) : -1;
+}
+
+QVector<int> OrvTerBaseCtr::selectedIds() const
+{
+    QVector<int> ids;
+    if (!m_view || !m_view->selectionModel())
+        return ids;
+    QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    ids.reserve(rows.size());
+    for (const QModelIndex &index : rows) {
+        const int id = idOfRow(index.row());
+        if (id >= 0)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+int OrvTerBaseCtr::rowOfId(int id) const
+{
+    const int source = m_model->rowOfId(id);
+    if (source < 0)
+        return -1;
+    const QModelIndex index = m_proxy->mapFromSource(m_model->index(source, 0));
+    return index.isValid() ? index.row() : -1;
+}
+
+void OrvTerBaseCtr::selectIds(const QVector<int> &ids)
+{
+    if (!m_view || !m_view->selectionModel())
+        return;
+    QItemSelection selection;
+    const int last = qMax(0, m_proxy->columnCount() - 1);
+    int first = -1;
+    for (int id : ids) {
+        const int row = rowOfId(id);
+        if (row < 0)
+            continue;
+        selection.select(m_proxy->index(row, 0), m_proxy->index(row, last));
+        if (first < 0)
+            first = row;
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first >= 0) {
+        m_view->selectionModel()->setCurrentIndex(m_proxy->index(first, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+}
+
+void OrvTerBaseCtr::setFilter(const QString &text)
+{
+    const QString needle = text.trimmed().toLower();
+    if (needle == m_filter)
+        return;
+    m_filter = needle;
+    static_cast<OrvTerFilterProxy *>(m_proxy)->setNeedle(needle);
+}
+
+int OrvTerBaseCtr::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int OrvTerBaseCtr::visibleRowCount() const
+{
+    return m_proxy->rowCount();
+}
+
+void OrvTerBaseCtr::sizeColumns()
+{
+    if (!m_view)
+        return;
+    const int columns = m_model->columnCount();
+    const int rows = std::min(m_model->rowCount(), kSizeSample);
+    const QFontMetrics cellMetrics(m_view->font());
+    const QFontMetrics headMetrics(m_view->horizontalHeader()->font());
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        int width = headMetrics.horizontalAdvance(
+                        m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                    kCellPadding;
+        for (int r = 0; r < rows; ++r) {
+            const OrvTerRow *row = m_model->rowAt(r);
+            if (row && c < row->cells.size())
+                width =
+                    std::max(width, cellMetrics.horizontalAdvance(row->cells[c]) + kCellPadding);
+        }
+        if (m_model->data(m_model->index(0, c), Qt::DecorationRole).isValid())
+            width += m_view->iconSize().width() > 0 ? m_view->iconSize().width() + 6 : 22;
+        header->resizeSection(c, std::min(width, kMaxColumnWidth));
+    }
+    m_sized = rows > 0;
+}

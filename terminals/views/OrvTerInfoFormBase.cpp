@@ -1,0 +1,233 @@
+#include "OrvTerInfoFormBase.h"
+
+#include "OrvTerBaseCtr.h"
+
+#include <BaseMessageDialog.h>
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPushButton *makeButton(const QString &text, const char *icon, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    if (icon)
+        b->setIcon(QIcon(QLatin1String(icon)));
+    b->setMinimumWidth(80);
+    return b;
+}
+
+} // namespace
+
+OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("formTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 1);
+    m_title->setFont(titleFont);
+    top->addWidget(m_title);
+    top->addStretch();
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("filterEdit"));
+    m_filter->setPlaceholderText(tr("Search name, ID or IP"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->addAction(QIcon(QStringLiteral(":/images/search.png")), QLineEdit::LeadingPosition);
+    m_filter->setMinimumWidth(220);
+    top->addWidget(m_filter);
+    m_btnRefresh = makeButton(tr("Refresh"), ":/images/refresh.png", "refreshButton", this);
+    top->addWidget(m_btnRefresh);
+    layout->addLayout(top);
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("terminalTable"));
+    m_ctrl = new OrvTerBaseCtr(m_view, this);
+    layout->addWidget(m_view, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_toolRow = new QHBoxLayout;
+    m_toolRow->setSpacing(6);
+    bottom->addLayout(m_toolRow);
+    bottom->addStretch();
+    m_btnNew = makeButton(tr("New"), ":/images/add.png", "newButton", this);
+    m_btnNew->hide();
+    m_btnEdit = makeButton(tr("Edit"), ":/images/edit.png", "editButton", this);
+    m_btnDelete = makeButton(tr("Delete"), ":/images/delete.png", "deleteButton", this);
+    bottom->addWidget(m_btnNew);
+    bottom->addWidget(m_btnEdit);
+    bottom->addWidget(m_btnDelete);
+    layout->addLayout(bottom);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusText"));
+    layout->addWidget(m_status);
+
+    connect(m_filter, &QLineEdit::textChanged, this, &OrvTerInfoFormBase::slot_filter);
+    connect(m_btnRefresh, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_refresh);
+    connect(m_btnNew, &QPushButton::clicked, this, [this] { newRecord(); });
+    connect(m_btnEdit, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_edit);
+    connect(m_btnDelete, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_delete);
+    connect(m_view, &QTableView::doubleClicked, this, &OrvTerInfoFormBase::onDoubleClicked);
+    updateStatusText();
+}
+
+OrvTerInfoFormBase::~OrvTerInfoFormBase() = default;
+
+void OrvTerInfoFormBase::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void OrvTerInfoFormBase::setColumns(const std::vector<OrvTerTableWidgetStr::Column> &columns)
+{
+    m_columns = columns;
+    m_ctrl->setHeads(OrvTerTableWidgetStr::heads(columns),
+                     columnOf(OrvTerTableWidgetStr::ColStatus));
+}
+
+int OrvTerInfoFormBase::columnOf(OrvTerTableWidgetStr::Column column) const
+{
+    const auto it = std::find(m_columns.begin(), m_columns.end(), column);
+    return it == m_columns.end() ? -1 : static_cast<int>(it - m_columns.begin());
+}
+
+void OrvTerInfoFormBase::enableNew()
+{
+    m_btnNew->show();
+}
+
+void OrvTerInfoFormBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_requested)
+        return;
+    m_requested = true;
+    // The request blocks while it waits; let the form paint first.
+    QTimer::singleShot(0, this, &OrvTerInfoFormBase::slot_refresh);
+}
+
+void OrvTerInfoFormBase::slot_refresh()
+{
+    m_requested = true;
+    m_listFailed = requestList() != 0;
+    updateStatusText();
+}
+
+void OrvTerInfoFormBase::slot_showAll()
+{
+    m_listFailed = false;
+    ++m_showAllCount;
+    m_ctrl->showAll(buildAllRows());
+    updateStatusText();
+}
+
+void OrvTerInfoFormBase::slot_updateRow(int id)
+{
+    OrvTerRow row;
+    if (buildRow(id, &row))
+        m_ctrl->updateRow(std::move(row));
+    else
+        m_ctrl->deleteRow(id);
+    updateStatusText(); // a new row, or a row the filter now keeps or hides
+}
+
+void OrvTerInfoFormBase::slot_deleteRow(int id)
+{
+    if (m_ctrl->deleteRow(id))
+        updateStatusText();
+}
+
+void OrvTerInfoFormBase::slot_edit()
+{
+    const int id = m_ctrl->idOfCurrentRow();
+    if (id >= 0)
+        editRecord(id);
+}
+
+void OrvTerInfoFormBase::onDoubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const int id = m_ctrl->idOfRow(index.row());
+    if (id >= 0)
+        editRecord(id);
+}
+
+void OrvTerInfoFormBase::slot_delete()
+{
+    const QVector<int> ids = m_ctrl->selectedIds();
+    if (ids.isEmpty())
+        return;
+    {
+        BaseMessageDialog ask(tr("Tips"), tr("Delete current record?"), 0, this);
+        if (ask.exec() != QDialog::Accepted)
+            return;
+    }
+    // Each message is shown once however many rows it concerns.
+    bool online = false;
+    bool failed = false;
+    for (int i = ids.size() - 1; i >= 0; --i) {
+        const int id = ids[i];
+        int status = 0;
+        if (!recordStatus(id, &status)) {
+            m_ctrl->deleteRow(id); // removed meanwhile
+            continue;
+        }
+        if (removalNeedsOffline() && status != 0) {
+            online = true;
+            continue;
+        }
+        if (removeRecord(id) == 0)
+            m_ctrl->deleteRow(id);
+        else
+            failed = true;
+    }
+    updateStatusText();
+    if (online)
+        tips(tr("Terminal can not be removed without offline!"));
+    if (failed)
+        tips(tr("Delete Error!"));
+}
+
+void OrvTerInfoFormBase::slot_filter(const QString &text)
+{
+    m_ctrl->setFilter(text);
+    updateStatusText();
+}
+
+void OrvTerInfoFormBase::tips(const QString &text)
+{
+    BaseMessageDialog message(tr("Tips"), text, BaseMessageDialog::ConfirmOnly, this);
+    message.exec();
+}
+
+void OrvTerInfoFormBase::updateStatusText()
+{
+    QString text;
+    const int all = m_ctrl->rowCount();
+    const int shown = m_ctrl->visibleRowCount();
+    if (m_ctrl->filter().isEmpty())
+        text = tr("Total: %1").arg(all);
+    else
+        text = tr("Shown: %1 of %2").arg(shown).arg(all);
+    if (m_listFailed)
+        text += QStringLiteral("    ") + tr("The list could not be read from the server.");
+    m_status->setText(text);
+}

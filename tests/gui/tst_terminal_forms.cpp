@@ -1,0 +1,805 @@
+// The terminal info forms against the in-process simulator: show-all texts, live pushes,
+// removal, edit on a row that went away, the amplifier and mic04 controls, the TTS rename, the
+// filter box and the forms in the main window.
+#include <BaseMessageDialog.h>
+#include <BaseSetNameDialog.h>
+#include <InfoCenterMgr.h>
+#include <OrvCapInfoForm.h>
+#include <OrvFAlarmInfoForm.h>
+#include <OrvM02InfoForm.h>
+#include <OrvM04InfoForm.h>
+#include <OrvM12InfoForm.h>
+#include <OrvManageCenter.h>
+#include <OrvMicGroupInfoForm.h>
+#include <OrvMicInfoForm.h>
+#include <OrvMicListMgr.h>
+#include <OrvPlayTermListMgr.h>
+#include <OrvPlayerInfoForm.h>
+#include <OrvTerBaseCtr.h>
+#include <OrvTerminalForms.h>
+#include <OrvTerminalInstall.h>
+#include <OrvTtsInfoForm.h>
+#include <OrvTtsListMgr.h>
+#include <SimServer.h>
+#include <SimStore.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using FormFactory = std::function<OrvTerInfoFormBase *()>;
+
+// Answers every modal dialog that opens: message dialogs are confirmed (or cancelled), the name
+// dialog gets a name, anything else is rejected. Records what it saw.
+class DialogPilot : public QObject
+{
+public:
+    explicit DialogPilot(QObject *parent = nullptr) : QObject(parent)
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+        m_timer.start();
+    }
+
+    QStringList messages; // texts of the message dialogs, in order
+    QStringList classes;  // class names of every dialog handled
+    QString nameToType;   // what the name dialog is given
+    bool cancelConfirmation = false;
+
+private:
+    void step()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == m_last)
+            return;
+        m_last = w;
+        classes << QString::fromLatin1(w->metaObject()->className());
+        if (auto *m = qobject_cast<BaseMessageDialog *>(w)) {
+            messages << m->message();
+            if (cancelConfirmation && m->cancelButton() && m->cancelButton()->isVisible())
+                m->cancelButton()->click();
+            else
+                m->confirmButton()->click();
+        } else if (auto *n = qobject_cast<BaseSetNameDialog *>(w)) {
+            n->nameEdit()->setText(nameToType);
+            n->confirmButton()->click();
+        } else if (auto *d = qobject_cast<QDialog *>(w)) {
+            d->reject();
+        }
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+int columnOfHead(const OrvTerInfoFormBase &form, const QString &head)
+{
+    const QAbstractItemModel *model = form.controller()->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == head)
+            return c;
+    }
+    return -1;
+}
+
+QString cellText(const OrvTerInfoFormBase &form, int id, const QString &head)
+{
+    const OrvTerTableModel *model = form.controller()->model();
+    const int row = model->rowOfId(id);
+    const int column = columnOfHead(form, head);
+    if (row < 0 || column < 0)
+        return QStringLiteral("<missing>");
+    return model->index(row, column).data().toString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FormFactory)
+
+class TstTerminalForms : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::SimServer> m_server;
+    // The list managers' process-wide instances work on the first installed centre, so the
+    // centre lives as long as the process.
+    OrvManageCenter *m_center = nullptr;
+
+    void exec(const std::string &sql)
+    {
+        std::string error;
+        QVERIFY2(m_server->store().exec(sql, &error), (sql + ": " + error).c_str());
+    }
+
+    // Packets of that type the server received since `from` (an index into received()).
+    int sentSince(size_t from, const std::string &packetType, std::string *last = nullptr)
+    {
+        const std::vector<std::string> all = m_server->received();
+        int n = 0;
+        for (size_t i = from; i < all.size(); ++i) {
+            if (all[i].find("Packet-Type:" + packetType + "\r\n") != std::string::npos) {
+                ++n;
+                if (last)
+                    *last = all[i];
+            }
+        }
+        return n;
+    }
+
+    // Shows the form and waits for its first list.
+    bool showAndFill(OrvTerInfoFormBase &form)
+    {
+        form.resize(1200, 600);
+        form.show();
+        return QTest::qWaitFor([&] { return form.showAllCount() > 0; }, 5000) &&
+               form.controller()->rowCount() > 0;
+    }
+
+    // Asks for the list again and waits until the table shows it and what pred expects.
+    bool refreshUntil(OrvTerInfoFormBase &form, const std::function<bool()> &pred)
+    {
+        const int shown = form.showAllCount();
+        form.slot_refresh();
+        return QTest::qWaitFor([&] { return form.showAllCount() > shown && pred(); }, 5000);
+    }
+
+    static void addForms()
+    {
+        QTest::addColumn<FormFactory>("factory");
+        QTest::addColumn<QString>("table");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        sim::SimOptions o;
+        o.port = 0;
+        o.verbose = false;
+        o.speakerCheckMs = 100;
+        m_server = std::make_unique<sim::SimServer>(o);
+        QVERIFY(m_server->start());
+        m_center = new OrvManageCenter;
+        orvInstallTerminalManagers(m_center);
+        m_center->setServer("127.0.0.1", m_server->port());
+        QCOMPARE(m_center->setUser("admin", "admin123"), 0);
+        m_center->startWorker();
+        QVERIFY(QTest::qWaitFor([&] { return m_center->state() == StateLoggedIn; }, 5000));
+    }
+
+    void cleanup()
+    {
+        const std::vector<std::string> v = m_server->violations();
+        QVERIFY2(v.empty(), v.empty() ? "" : v.front().c_str());
+    }
+
+    void cleanupTestCase() { m_center->stopWorker(); }
+
+    void showAllTexts_data()
+    {
+        QTest::addColumn<FormFactory>("factory");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("expected");
+        const FormFactory amp = [] { return new OrvPlayerInfoForm; };
+        const FormFactory mic = [] { return new OrvMicInfoForm; };
+        const FormFactory m02 = [] { return new OrvM02InfoForm; };
+        const FormFactory m04 = [] { return new OrvM04InfoForm; };
+        const FormFactory m12 = [] { return new OrvM12InfoForm; };
+        const FormFactory cap = [] { return new OrvCapInfoForm; };
+        const FormFactory alarm = [] { return new OrvFAlarmInfoForm; };
+        const FormFactory tts = [] { return new OrvTtsInfoForm; };
+        const FormFactory group = [] { return new OrvMicGroupInfoForm; };
+        struct Case
+        {
+            const char *name;
+            FormFactory factory;
+            const char *sql;
+            int id;
+            const char *head;
+            const char *expected;
+        };
+        const Case cases[] = {
+            {"amp status 3", amp, "update ipamp set status=3 where terminalId=2", 2, "Status",
+             "Mic Broadcast"},
+            {"amp status 6", amp, "update ipamp set status=6 where terminalId=3", 3, "Status",
+             "Off Line"},
+            {"amp speaker 2", amp, "update ipamp set speaker=2 where terminalId=4", 4, "Speaker",
+             "Short Circuit"},
+            {"amp speaker 3", amp, "update ipamp set speaker=3 where terminalId=5", 5, "Speaker",
+             "Checking"},
+            {"amp power on", amp, "update ipamp set power=1 where terminalId=6", 6, "Power",
+             "open"},
+            {"amp power off", amp, "update ipamp set power=0 where terminalId=7", 7, "Power",
+             "close"},
+            {"amp type PR", amp, "update ipamp set type='PR' where terminalId=8", 8, "Attribute",
+             "PRTerm"},
+            {"amp type IPD-S", amp, "update ipamp set type='IPD-S' where terminalId=9", 9,
+             "Attribute", "IPDSTerm"},
+            {"amp type unknown", amp, "update ipamp set type='XYZ' where terminalId=10", 10,
+             "Attribute", "01Term"},
+            {"amp warning state", amp, "update ipamp set status=4 where terminalId=11", 11,
+             "Warning", "Amp Warning"},
+            {"amp idle is OK", amp, "update ipamp set status=1 where terminalId=12", 12, "Warning",
+             "OK"},
+            {"amp unnamed", amp, "update ipamp set name='' where terminalId=13", 13, "Name", "13"},
+            {"mic status 4", mic, "update mic11 set status=4 where terminalId=101", 101, "Status",
+             "Talkbacking"},
+            {"mic status 9", mic, "update mic11 set status=9 where terminalId=102", 102, "Status",
+             "Off Line"},
+            {"mic unnamed", mic, "update mic11 set name='' where terminalId=110", 110, "Name",
+             "M11_110"},
+            {"mic type", mic, "update mic11 set type='Mic11' where terminalId=103", 103,
+             "Attribute", "Mic11"},
+            {"m02 ppt yes", m02, "update mic02 set ppt=1 where terminalId=141", 141, "Is PPT",
+             "Yes"},
+            {"m02 aec no", m02, "update mic02 set aec=0 where terminalId=142", 142, "Is AEC",
+             "No"},
+            {"m02 status 0", m02, "update mic02 set status=0 where terminalId=143", 143, "Status",
+             "Login Out"},
+            {"m02 status 5", m02, "update mic02 set status=5 where terminalId=144", 144, "Status",
+             "Talking"},
+            {"m04 led green", m04, "update mic04 set ledColor=28 where terminalId=161", 161,
+             "Led Color", "Green"},
+            {"m04 led other", m04, "update mic04 set ledColor=3 where terminalId=162", 162,
+             "Led Color", "Red"},
+            {"m04 up move", m04, "update mic04 set switchMode=4 where terminalId=163", 163,
+             "Switch Mode", "Up Move"},
+            {"m04 mode 9", m04, "update mic04 set switchMode=9 where terminalId=164", 164,
+             "Switch Mode", "Left Move"},
+            {"m12 status 7", m12, "update m12 set status=7 where terminalId=121", 121, "Status",
+             "EmergencyHelp"},
+            {"cap 8000 Hz", cap, "update capm03 set capSamplerate=8000 where terminalId=181", 181,
+             "Samplerate", "General"},
+            {"cap 24000 Hz", cap, "update capm03 set capSamplerate=24000 where terminalId=182",
+             182, "Samplerate", "Medium "},
+            {"cap 32000 Hz", cap, "update capm03 set capSamplerate=32000 where terminalId=183",
+             183, "Samplerate", "Advanced"},
+            {"cap status 3", cap, "update capm03 set status=3 where terminalId=184", 184, "Status",
+             "Off Line"},
+            {"tts status 3", tts, "update tts01 set status=3 where terminalId=201", 201, "Status",
+             "Working"},
+            {"tts status 5", tts, "update tts01 set status=5 where terminalId=202", 202, "Status",
+             "Off Line"},
+            {"alarm offline", alarm, "update firealarm set status=0", -1, "Status", "Off Line"},
+            {"group ring time", group, "update callservergroup set ringTime=45 where groupId=1", 1,
+             "Ring Time", "45 s"},
+            {"group rule 4", group, "update callservergroup set callWaitRule=4 where groupId=2", 2,
+             "Rule", "Fixed Order"},
+            {"group members", group,
+             "update callservergroup set terminalId='101 999' where groupId=3", 3, "Server Mic",
+             "<first member>, 999"},
+        };
+        for (const Case &c : cases) {
+            QTest::newRow(c.name) << c.factory << QString::fromLatin1(c.sql) << c.id
+                                  << QString::fromLatin1(c.head)
+                                  << QString::fromLatin1(c.expected);
+        }
+    }
+
+    // Each family's show-all draws the texts of its status, flags, types and times.
+    void showAllTexts()
+    {
+        QFETCH(FormFactory, factory);
+        QFETCH(QString, sql);
+        QFETCH(int, id);
+        QFETCH(QString, head);
+        QFETCH(QString, expected);
+        exec(sql.toStdString());
+        std::unique_ptr<OrvTerInfoFormBase> form(factory());
+        form->resize(1200, 600);
+        form->show();
+        QVERIFY(QTest::qWaitFor([&] { return form->controller()->rowCount() > 0; }, 5000));
+        if (id < 0) // any row: the first one
+            id = form->controller()->model()->idOfRow(0);
+        if (expected == QLatin1String("<first member>, 999")) {
+            // The talk-station registry names member 101; 999 is no station.
+            OrvMic mic;
+            QVERIFY(
+                QTest::qWaitFor([&] { return OrvMicListMgr::instance()->get(101, &mic); }, 5000));
+            expected = QString::fromStdString(mic.name) + QStringLiteral(", 999");
+            QVERIFY(QTest::qWaitFor([&] { return cellText(*form, id, head) == expected; }, 3000));
+        }
+        QCOMPARE(cellText(*form, id, head), expected);
+        // The record id rides in the first cell.
+        const OrvTerTableModel *model = form->controller()->model();
+        QCOMPARE(model->index(model->rowOfId(id), 0).data(Qt::UserRole).toInt(), id);
+    }
+
+    void pushRedrawsOneRow_data()
+    {
+        QTest::addColumn<FormFactory>("factory");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("head");
+        const QString status = QStringLiteral("Status");
+        QTest::newRow("amplifier") << FormFactory([] { return new OrvPlayerInfoForm; })
+                                   << QStringLiteral("ipamp") << 15 << status;
+        QTest::newRow("talk station") << FormFactory([] { return new OrvMicInfoForm; })
+                                      << QStringLiteral("mic11") << 104 << status;
+        QTest::newRow("tts unit") << FormFactory([] { return new OrvTtsInfoForm; })
+                                  << QStringLiteral("tts01") << 203 << status;
+    }
+
+    // A pushed row rewrites exactly its own row, however many rows the table holds.
+    void pushRedrawsOneRow()
+    {
+        QFETCH(FormFactory, factory);
+        QFETCH(QString, table);
+        QFETCH(int, id);
+        QFETCH(QString, head);
+        const std::string t = table.toStdString();
+        const std::string where = " where terminalId = " + std::to_string(id);
+        exec("update " + t + " set status = 1" + where);
+        std::unique_ptr<OrvTerInfoFormBase> form(factory());
+        QVERIFY(showAndFill(*form));
+        QVERIFY(refreshUntil(*form, [&] { return cellText(*form, id, head) == "Idle"; }));
+        const int rows = form->controller()->rowCount();
+        QVERIFY(rows >= 3);
+
+        QSortFilterProxyModel *seen = form->controller()->proxy();
+        QSignalSpy changed(seen, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(seen, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(seen, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(seen, &QAbstractItemModel::rowsRemoved);
+        exec("update " + t + " set status = 0" + where);
+        std::string json;
+        QVERIFY(m_server->store().select("select * from " + t + where, &json, nullptr));
+        m_server->pushSqlConfig(t, json);
+        QVERIFY(QTest::qWaitFor([&] { return changed.count() > 0; }, 5000));
+        QTest::qWait(100); // anything else the push would cause
+        QCOMPARE(changed.count(), 1);
+        const QModelIndex from = changed[0][0].value<QModelIndex>();
+        const QModelIndex to = changed[0][1].value<QModelIndex>();
+        QCOMPARE(from.row(), form->controller()->rowOfId(id));
+        QCOMPARE(to.row(), from.row());
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(form->controller()->rowCount(), rows);
+        QCOMPARE(cellText(*form, id, head), QStringLiteral("Off Line"));
+
+        // The same row pushed again changes nothing and redraws nothing.
+        m_server->pushSqlConfig(t, json);
+        QTest::qWait(200);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void removal_data()
+    {
+        QTest::addColumn<FormFactory>("factory");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QStringList>("messages");
+        const QString ask = QStringLiteral("Delete current record?");
+        const QString offline = QStringLiteral("Terminal can not be removed without offline!");
+        QTest::newRow("talk stations, middle online")
+            << FormFactory([] { return new OrvMicInfoForm; }) << QStringLiteral("mic11")
+            << QList<int>{0, 2, 0} << QStringList{ask, offline};
+        QTest::newRow("amplifiers, two online")
+            << FormFactory([] { return new OrvPlayerInfoForm; }) << QStringLiteral("ipamp")
+            << QList<int>{1, 4, 0} << QStringList{ask, offline};
+        QTest::newRow("tts units, all offline")
+            << FormFactory([] { return new OrvTtsInfoForm; }) << QStringLiteral("tts01")
+            << QList<int>{0, 0, 0} << QStringList{ask};
+        QTest::newRow("capture units, middle online")
+            << FormFactory([] { return new OrvCapInfoForm; }) << QStringLiteral("capm03")
+            << QList<int>{0, 1, 0} << QStringList{ask, offline};
+    }
+
+    // Three selected rows: the offline ones go, the online ones stay, one message for them all.
+    void removal()
+    {
+        QFETCH(FormFactory, factory);
+        QFETCH(QString, table);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QStringList, messages);
+        const std::string t = table.toStdString();
+        const QVector<int> ids = {9101, 9102, 9103};
+        for (int i = 0; i < 3; ++i) {
+            exec("insert into " + t + " (terminalId, name, status) values (" +
+                 std::to_string(ids[i]) + ", 'Removal " + std::to_string(i) + "', " +
+                 std::to_string(statuses[i]) + ")");
+        }
+        std::unique_ptr<OrvTerInfoFormBase> form(factory());
+        QVERIFY(showAndFill(*form));
+        QVERIFY(refreshUntil(*form, [&] { return form->controller()->rowOfId(9103) >= 0; }));
+        const int rows = form->controller()->rowCount();
+        form->controller()->selectIds(ids);
+        QCOMPARE(form->controller()->selectedIds(), ids);
+
+        const size_t from = m_server->received().size();
+        DialogPilot pilot;
+        form->deleteButton()->click();
+        QCOMPARE(pilot.messages, messages);
+        int offline = 0;
+        for (int i = 0; i < 3; ++i) {
+            const bool gone = statuses[i] == 0;
+            offline += gone ? 1 : 0;
+            QCOMPARE(form->controller()->rowOfId(ids[i]) < 0, gone);
+            std::vector<sim::SimStore::Row> left;
+            QVERIFY(m_server->store().query("select terminalId from " + t +
+                                                " where terminalId = " + std::to_string(ids[i]),
+                                            &left));
+            QCOMPARE(left.empty(), gone);
+        }
+        QCOMPARE(sentSince(from, "RemoveDevice"), offline);
+        QCOMPARE(form->controller()->rowCount(), rows - offline);
+
+        // What stays behind goes offline and leaves with the next removal.
+        for (int id : ids)
+            exec("delete from " + t + " where terminalId = " + std::to_string(id));
+    }
+
+    // Cancelling the confirmation sends nothing; a removal the server refuses shows
+    // "Delete Error!" and keeps the row.
+    void removalCancelledOrRefused()
+    {
+        exec("insert into tts01 (terminalId, name, status) values (9201, 'Refused', 0)");
+        OrvTtsInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] { return form.controller()->rowOfId(9201) >= 0; }));
+        form.controller()->selectIds({9201});
+        size_t from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            pilot.cancelConfirmation = true;
+            form.slot_delete();
+            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+        }
+        QCOMPARE(sentSince(from, "RemoveDevice"), 0);
+
+        // The table still thinks it is offline; the server knows better.
+        exec("update tts01 set status = 1 where terminalId = 9201");
+        from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            form.slot_delete();
+            QCOMPARE(pilot.messages, (QStringList{"Delete current record?", "Delete Error!"}));
+        }
+        QCOMPARE(sentSince(from, "RemoveDevice"), 1);
+        QVERIFY(form.controller()->rowOfId(9201) >= 0);
+        QVERIFY(OrvTtsListMgr::instance()->find(9201).has_value());
+        exec("delete from tts01 where terminalId = 9201");
+    }
+
+    // A station removed by the server while its row still shows: double-clicking the row opens
+    // nothing, and the row then goes.
+    void doubleClickOnRemovedRowOpensNothing()
+    {
+        exec("insert into mic11 (terminalId, name, status) values (9301, 'Leaving', 0)");
+        OrvMicInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] { return form.controller()->rowOfId(9301) >= 0; }));
+        OrvMicListMgr *mics = OrvMicListMgr::instance();
+
+        QTableView *view = form.tableView();
+        auto doubleClick = [&](int viewRow) {
+            const QModelIndex index = form.controller()->proxy()->index(viewRow, 0);
+            view->scrollTo(index);
+            const QPoint at = view->visualRect(index).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        DialogPilot pilot;
+        // A row whose station is there opens the station's dialog.
+        doubleClick(form.controller()->rowOfId(9301));
+        QCOMPARE(pilot.classes, QStringList{"OrvM11SettingDialog"});
+        pilot.classes.clear();
+
+        exec("delete from mic11 where terminalId = 9301");
+        sim::SimPush gone("MIC");
+        gone.startLine = "DELETE DBP/1.0";
+        gone.id = "9301";
+        m_server->pushMessage(gone);
+        // Wait for the registry without running the GUI loop, so the row is still there.
+        QElapsedTimer timer;
+        timer.start();
+        while (mics->find(9301) && timer.elapsed() < 5000)
+            QThread::msleep(5);
+        QVERIFY(!mics->find(9301));
+        const int row = form.controller()->rowOfId(9301);
+        QVERIFY(row >= 0);
+        doubleClick(row);
+        view->selectRow(row);
+        form.slot_edit();
+        QVERIFY2(pilot.classes.isEmpty(), qPrintable(pilot.classes.join(',')));
+        QTest::qWait(100);
+        QVERIFY2(pilot.classes.isEmpty(), qPrintable(pilot.classes.join(',')));
+        QVERIFY(QTest::qWaitFor([&] { return form.controller()->rowOfId(9301) < 0; }, 3000));
+    }
+
+    void editOpensFamilyDialog_data()
+    {
+        QTest::addColumn<FormFactory>("factory");
+        QTest::addColumn<QString>("dialog");
+        auto row = [](const char *name, FormFactory f, const char *dialog) {
+            QTest::newRow(name) << f << QString::fromLatin1(dialog);
+        };
+        row(
+            "amplifier", [] { return new OrvPlayerInfoForm; }, "OrvSetAmpFormCtr");
+        row(
+            "talk station", [] { return new OrvMicInfoForm; }, "OrvM11SettingDialog");
+        row(
+            "mic02", [] { return new OrvM02InfoForm; }, "OrvM02SettingDialog");
+        row(
+            "mic04", [] { return new OrvM04InfoForm; }, "OrvM04SettingDialog");
+        row(
+            "m12", [] { return new OrvM12InfoForm; }, "OrvM12SettingDialog");
+        row(
+            "capture", [] { return new OrvCapInfoForm; }, "OrvSetCapDialog");
+        row(
+            "fire alarm", [] { return new OrvFAlarmInfoForm; }, "OrvFAlarmSettingDialog");
+        row(
+            "group", [] { return new OrvMicGroupInfoForm; }, "OrvMicGroupEditDialog");
+    }
+
+    // The edit button opens the family's dialog on the current row; no row, no dialog.
+    void editOpensFamilyDialog()
+    {
+        QFETCH(FormFactory, factory);
+        QFETCH(QString, dialog);
+        std::unique_ptr<OrvTerInfoFormBase> form(factory());
+        QVERIFY(showAndFill(*form));
+        DialogPilot pilot;
+        form->editButton()->click();
+        QVERIFY(pilot.classes.isEmpty());
+        form->tableView()->selectRow(0);
+        form->editButton()->click();
+        QCOMPARE(pilot.classes, QStringList{dialog});
+    }
+
+    // The amplifier form's defaults and transport buttons open their dialogs.
+    void amplifierDialogs()
+    {
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        DialogPilot pilot;
+        form.defaultButton()->click();
+        form.transportButton()->click();
+        form.thresholdButton()->click(); // no current row yet: nothing
+        form.tableView()->selectRow(0);
+        form.thresholdButton()->click();
+        QCOMPARE(pilot.classes,
+                 (QStringList{"OrvTerDefaultSetCtr", "OrvSetTCPForm", "OrvSetAmpFormCtr"}));
+    }
+
+    void speakerCheck_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("busy") << 2 << 0
+                              << QStringList{"Can't check speaker when terminal not idle!"};
+        QTest::newRow("offline") << 0 << 0
+                                 << QStringList{"Can't check speaker when terminal not idle!"};
+        QTest::newRow("idle") << 1 << 1 << QStringList{};
+    }
+
+    // Only an idle amplifier's speaker is checked; a busy one gets the message and no packet.
+    void speakerCheck()
+    {
+        QFETCH(int, status);
+        QFETCH(int, sent);
+        QFETCH(QStringList, messages);
+        const int id = 16;
+        exec("update ipamp set status = " + std::to_string(status) +
+             ", speaker = 1 where terminalId = " + std::to_string(id));
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] {
+            OrvTerminal t;
+            return OrvPlayTermListMgr::instance()->get(id, &t) && t.status == status;
+        }));
+        form.controller()->selectIds({id});
+        const size_t from = m_server->received().size();
+        DialogPilot pilot;
+        form.speakerCheckButton()->click();
+        QCOMPARE(pilot.messages, messages);
+        QCOMPARE(sentSince(from, "IpAmpSpkCheck"), sent);
+        if (sent) {
+            // The server reports the check running, then its result.
+            QVERIFY(QTest::qWaitFor([&] { return cellText(form, id, "Speaker") == "Checking"; },
+                                    3000));
+            QVERIFY(
+                QTest::qWaitFor([&] { return cellText(form, id, "Speaker") == "Pass"; }, 3000));
+        }
+    }
+
+    // Power and volume go to every selected amplifier.
+    void amplifierPowerAndVolume()
+    {
+        exec("update ipamp set power = 1, broVol = 50 where terminalId in (17, 18)");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] { return cellText(form, 18, "Volume") == "50"; }));
+        form.controller()->selectIds({17, 18});
+        size_t from = m_server->received().size();
+        std::string last;
+        form.powerOffButton()->click();
+        QCOMPARE(sentSince(from, "IpAmpPower", &last), 2);
+        QVERIFY(last.find("\"Power\":\"0\"") != std::string::npos);
+        QVERIFY(QTest::qWaitFor([&] { return cellText(form, 17, "Power") == "close"; }, 3000));
+
+        from = m_server->received().size();
+        form.volumeSlider()->setValue(72);
+        QCOMPARE(form.volumeSpin()->value(), 72);
+        form.slot_applyVolume();
+        QCOMPARE(sentSince(from, "IpAmpSet", &last), 2);
+        QVERIFY(last.find("\"BroVol\":\"72\"") != std::string::npos);
+        QVERIFY(QTest::qWaitFor([&] { return cellText(form, 17, "Volume") == "72"; }, 3000));
+        // Nothing changed: nothing sent.
+        from = m_server->received().size();
+        form.slot_applyVolume();
+        QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+    }
+
+    // The mic04 volume buttons step the slider; the settled value goes out as the volume-only
+    // write and shows in the value label.
+    void m04VolumeButtons()
+    {
+        exec("update mic04 set broVol = 40 where terminalId = 165");
+        OrvM04InfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] { return cellText(form, 165, "Volume") == "40"; }));
+        form.controller()->selectIds({165});
+        QCOMPARE(form.volumeSlider()->value(), 40);
+        const size_t from = m_server->received().size();
+        form.volumeUpButton()->click();
+        form.volumeUpButton()->click();
+        form.volumeDownButton()->click();
+        QCOMPARE(form.volumeSlider()->value(), 41);
+        QVERIFY(QTest::qWaitFor([&] { return sentSince(from, "IpAmpSet") == 1; }, 3000));
+        std::string last;
+        sentSince(from, "IpAmpSet", &last);
+        QVERIFY(last.find("\"BroVol\":\"41\"") != std::string::npos);
+        QCOMPARE(form.volumeLabel()->text(), QStringLiteral("41"));
+        QVERIFY(QTest::qWaitFor([&] { return cellText(form, 165, "Volume") == "41"; }, 3000));
+
+        // Another panel chosen before the change settled: the change still goes to 165.
+        exec("update mic04 set broVol = 70 where terminalId = 164");
+        QVERIFY(refreshUntil(form, [&] { return cellText(form, 164, "Volume") == "70"; }));
+        form.controller()->selectIds({165});
+        const size_t again = m_server->received().size();
+        form.volumeUpButton()->click();
+        form.controller()->selectIds({164});
+        QCOMPARE(sentSince(again, "IpAmpSet", &last), 1);
+        QVERIFY(last.find("\"Id\":\"165\"") != std::string::npos);
+        QVERIFY(last.find("\"BroVol\":\"42\"") != std::string::npos);
+        QCOMPARE(form.volumeSlider()->value(), 70);
+        QCOMPARE(form.volumeLabel()->text(), QStringLiteral("70"));
+    }
+
+    void ttsRename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("new name") << QString::fromUtf8("播报单元") << 1;
+        QTest::newRow("same name") << QString() << 0;
+    }
+
+    // Double-click renames a TTS unit through the name dialog; an unchanged name sends nothing.
+    void ttsRename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, sent);
+        const int id = 201;
+        OrvTtsInfoForm form;
+        QVERIFY(showAndFill(form));
+        const QString before = cellText(form, id, "Name");
+        if (typed.isEmpty())
+            typed = before;
+        form.controller()->selectIds({id});
+        const size_t from = m_server->received().size();
+        DialogPilot pilot;
+        pilot.nameToType = typed;
+        form.editButton()->click();
+        QCOMPARE(pilot.classes, QStringList{"BaseSetNameDialog"});
+        std::string last;
+        QCOMPARE(sentSince(from, "TTs01Name", &last), sent);
+        if (sent) {
+            QVERIFY(last.find(typed.toStdString()) != std::string::npos);
+            QVERIFY(QTest::qWaitFor([&] { return cellText(form, id, "Name") == typed; }, 3000));
+        }
+    }
+
+    void filterBox_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QList<int>>("expected");
+        // Demo amplifiers: 3 and 4 are "Playground North" and "Playground South", amplifier n
+        // has the address 192.168.10.(100 + n).
+        QTest::newRow("by name, any case") << QStringLiteral("playground") << QList<int>{3, 4};
+        QTest::newRow("by id") << QStringLiteral("21") << QList<int>{21};
+        QTest::newRow("by address") << QStringLiteral("10.105") << QList<int>{5};
+        QTest::newRow("no match") << QStringLiteral("zzzz") << QList<int>{};
+    }
+
+    // The filter box keeps the rows whose name, id or address hold the text.
+    void filterBox()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QList<int>, expected);
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        OrvTerBaseCtr *ctrl = form.controller();
+        const int all = ctrl->rowCount();
+        QTest::keyClicks(form.filterEdit(), needle);
+        QList<int> shown;
+        for (int r = 0; r < ctrl->visibleRowCount(); ++r)
+            shown << ctrl->idOfRow(r);
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(shown, expected);
+        form.filterEdit()->clear();
+        QCOMPARE(ctrl->visibleRowCount(), all);
+    }
+
+    void mainWindowButtons_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("amplifiers")
+            << int(InfoCenterMgr::PlayerForm) << QStringLiteral("OrvPlayerInfoForm");
+        QTest::newRow("talk stations")
+            << int(InfoCenterMgr::MicForm) << QStringLiteral("OrvMicInfoForm");
+        QTest::newRow("tts") << int(InfoCenterMgr::TtsForm) << QStringLiteral("OrvTtsInfoForm");
+        QTest::newRow("capture") << int(InfoCenterMgr::CaptureForm)
+                                 << QStringLiteral("OrvCapInfoForm");
+        QTest::newRow("mic02") << int(InfoCenterMgr::M02Form) << QStringLiteral("OrvM02InfoForm");
+        QTest::newRow("mic04") << int(InfoCenterMgr::M04Form) << QStringLiteral("OrvM04InfoForm");
+        QTest::newRow("m12") << int(InfoCenterMgr::M12Form) << QStringLiteral("OrvM12InfoForm");
+        QTest::newRow("fire alarm")
+            << int(InfoCenterMgr::FAlarmForm) << QStringLiteral("OrvFAlarmInfoForm");
+        QTest::newRow("groups") << int(InfoCenterMgr::MicGroupForm)
+                                << QStringLiteral("OrvMicGroupInfoForm");
+    }
+
+    // Registered forms open from their main-window buttons and fill their tables.
+    void mainWindowButtons()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, className);
+        orvRegisterTerminalForms();
+        InfoCenterMgr window(m_center, 0);
+        window.show();
+        const auto formSlot = static_cast<InfoCenterMgr::FormSlot>(slot);
+        QToolButton *button = window.formButton(formSlot);
+        QVERIFY(button);
+        // The window opens on the amplifiers; another form's button first, then this one.
+        const auto other = formSlot == InfoCenterMgr::PlayerForm ? InfoCenterMgr::MicForm
+                                                                 : InfoCenterMgr::PlayerForm;
+        window.formButton(other)->click();
+        button->click();
+        QWidget *current = window.currentForm();
+        QVERIFY(current);
+        QCOMPARE(QString::fromLatin1(current->metaObject()->className()), className);
+        auto *form = qobject_cast<OrvTerInfoFormBase *>(current);
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitFor([&] { return form->controller()->rowCount() > 0; }, 5000));
+        QVERIFY(form->isVisible());
+    }
+};
+
+QTEST_MAIN(TstTerminalForms)
+#include "tst_terminal_forms.moc"
