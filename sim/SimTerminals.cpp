@@ -1136,36 +1136,36 @@ struct SimTerminals::Impl
 
     // ---- books ----
 
-    SimReply book(const BookSpec &spec, const SimRequest &req, SimStore &store)
+    SimReply book(const BookSpec &bookKind, const SimRequest &req, SimStore &store)
     {
         Request r(req, store, verbose);
         const Json::Value &j = req.json;
-        if (!r.members(j, {"Action", "Id", spec.member}))
+        if (!r.members(j, {"Action", "Id", bookKind.member}))
             return r.reply();
         std::string action, text;
         std::vector<std::string> tokens;
         bool ok = r.oneOf(j, "Action", {"Mod"}, &action);
-        ok = r.text(j, spec.member, &text) && ok;
+        ok = r.text(j, bookKind.member, &text) && ok;
         if (ok && !splitTokens(text, &tokens)) {
-            r.fault("\"" + std::string(spec.member) + "\" " + shown(text) +
+            r.fault("\"" + std::string(bookKind.member) + "\" " + shown(text) +
                     " is not tokens separated by single blanks");
             ok = false;
         }
         Terminal owner;
-        if (!ok || !r.terminalMember("Id", {spec.owner}, &owner))
+        if (!ok || !r.terminalMember("Id", {bookKind.owner}, &owner))
             return r.reply();
 
         // Each token is checked in full before anything is written.
         std::vector<std::pair<std::string, std::vector<std::string>>> statements = {
-            {std::string("delete from ") + spec.table + " where terminalId = ?",
+            {std::string("delete from ") + bookKind.table + " where terminalId = ?",
              {std::to_string(owner.id)}}};
         std::set<int> seen;
         int order = 1;
         for (const std::string &token : tokens) {
-            const std::string where = "token " + shown(token) + " of \"" + spec.member + "\"";
+            const std::string where = "token " + shown(token) + " of \"" + bookKind.member + "\"";
             std::string word;
             std::string idText = token;
-            if (spec.typeColumn) {
+            if (bookKind.typeColumn) {
                 size_t us = token.find('_');
                 word = us == std::string::npos ? std::string() : token.substr(0, us);
                 idText = us == std::string::npos ? std::string() : token.substr(us + 1);
@@ -1184,35 +1184,35 @@ struct SimTerminals::Impl
                 continue;
             }
             std::vector<std::string> params = {std::to_string(owner.id), idText};
-            std::string columns = std::string("terminalId, ") + spec.idColumn;
-            if (spec.typeColumn) {
+            std::string columns = std::string("terminalId, ") + bookKind.idColumn;
+            if (bookKind.typeColumn) {
                 Terminal target;
-                if (!r.terminal(id, spec.targets, &target, where + ": terminal"))
+                if (!r.terminal(id, bookKind.targets, &target, where + ": terminal"))
                     continue;
                 const std::string typed = target.type;
                 const std::string mon = monitorWord(target.type);
-                bool wordOk = spec.words == Words::TypeText      ? word == typed
-                              : spec.words == Words::MonitorWord ? word == mon
+                bool wordOk = bookKind.words == Words::TypeText      ? word == typed
+                              : bookKind.words == Words::MonitorWord ? word == mon
                                                                  : word == typed || word == mon;
                 if (!wordOk) {
                     r.fault(where + ": terminal " + idText + " has the type " + shown(typed));
                     continue;
                 }
-                columns += std::string(", ") + spec.typeColumn;
+                columns += std::string(", ") + bookKind.typeColumn;
                 params.push_back(std::to_string(target.typeCode()));
-            } else if (!r.exists(spec.targetSql, id)) {
+            } else if (!r.exists(bookKind.targetSql, id)) {
                 if (!r.failed())
                     r.refuse(where + " names nothing that exists");
                 continue;
             }
             params.push_back(std::to_string(order++));
-            statements.push_back({std::string("insert into ") + spec.table + " (" + columns +
+            statements.push_back({std::string("insert into ") + bookKind.table + " (" + columns +
                                       ", orderId) values (?, ?, " +
-                                      (spec.typeColumn ? "?, " : "") + "?)",
+                                      (bookKind.typeColumn ? "?, " : "") + "?)",
                                   params});
         }
         if (!r.failed() && r.execAll(statements))
-            r.pushRows(spec.table, "where terminalId = ? order by orderId",
+            r.pushRows(bookKind.table, "where terminalId = ? order by orderId",
                        {std::to_string(owner.id)});
         return r.reply();
     }
@@ -1463,9 +1463,9 @@ SimTerminals::SimTerminals(SimServer &server) : d(std::make_unique<Impl>(server)
     post("CallService", &Impl::callService);
     post("RemoveDevice", &Impl::removeDevice);
     post("Terminal", &Impl::rereadAmplifiers);
-    for (const BookSpec &spec : kBooks) {
-        const BookSpec *s = &spec;
-        server.registerPostHandler(spec.packet, [impl, s](const SimRequest &req, SimStore &store) {
+    for (const BookSpec &bookKind : kBooks) {
+        const BookSpec *s = &bookKind;
+        server.registerPostHandler(bookKind.packet, [impl, s](const SimRequest &req, SimStore &store) {
             return impl->book(*s, req, store);
         });
     }

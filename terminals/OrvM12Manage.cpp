@@ -35,10 +35,10 @@ std::string OrvM12Manage::buildOne(int cseq, int terminalId) const
 
 std::string OrvM12Manage::buildBookList(int cseq, RequestKind kind, int terminalId) const
 {
-    const OrvBookListSpec *spec = orvM12BookList(kind);
-    if (!spec)
+    const OrvBookListSpec *bookDef = orvM12BookList(kind);
+    if (!bookDef)
         return std::string();
-    return buildTableRead(cseq, spec->listName, withId(spec->sql, terminalId));
+    return buildTableRead(cseq, bookDef->listName, withId(bookDef->sql, terminalId));
 }
 
 std::string OrvM12Manage::buildName(int cseq, const OrvM12 &m12) const
@@ -50,10 +50,10 @@ std::string OrvM12Manage::buildName(int cseq, const OrvM12 &m12) const
 std::string OrvM12Manage::buildBook(int cseq, RequestKind kind, int terminalId,
                                     const std::string &book) const
 {
-    const OrvBookWriteSpec *spec = orvM12BookWrite(kind);
-    if (!spec)
+    const OrvBookWriteSpec *bookDef = orvM12BookWrite(kind);
+    if (!bookDef)
         return std::string();
-    return buildWrite(cseq, spec->packetType, bookBody(terminalId, spec->member, book));
+    return buildWrite(cseq, bookDef->packetType, bookBody(terminalId, bookDef->member, book));
 }
 
 int OrvM12Manage::requestList()
@@ -113,10 +113,10 @@ bool OrvM12Manage::handleListReply(RequestKind kind, const std::string &body)
             listDelivery.call(kind, rows);
         return true;
     }
-    const OrvBookListSpec *spec = orvM12BookList(kind);
-    if (!spec)
+    const OrvBookListSpec *bookDef = orvM12BookList(kind);
+    if (!bookDef)
         return false;
-    if (spec->candidates) {
+    if (bookDef->candidates) {
         std::vector<OrvCandidate> rows;
         if (orvParseCandidateRows(body, &rows))
             candidateDelivery.call(kind, rows);
@@ -124,7 +124,7 @@ bool OrvM12Manage::handleListReply(RequestKind kind, const std::string &body)
             markParseFailed();
     } else {
         std::vector<OrvBookEntry> rows;
-        if (orvParseBookRows(body, spec->book, &rows))
+        if (orvParseBookRows(body, bookDef->book, &rows))
             bookDelivery.call(kind, rows);
         else
             markParseFailed();

@@ -36,10 +36,10 @@ std::string OrvMicManage::buildOne(int cseq, int terminalId) const
 
 std::string OrvMicManage::buildBookList(int cseq, RequestKind kind, int terminalId) const
 {
-    const OrvBookListSpec *spec = orvMicBookList(kind);
-    if (!spec)
+    const OrvBookListSpec *bookDef = orvMicBookList(kind);
+    if (!bookDef)
         return std::string();
-    return buildTableRead(cseq, spec->listName, withId(spec->sql, terminalId));
+    return buildTableRead(cseq, bookDef->listName, withId(bookDef->sql, terminalId));
 }
 
 std::string OrvMicManage::buildSettings(int cseq, const OrvMic &mic) const
@@ -54,10 +54,10 @@ std::string OrvMicManage::buildSettings(int cseq, const OrvMic &mic) const
 std::string OrvMicManage::buildBook(int cseq, RequestKind kind, int terminalId,
                                     const std::string &book) const
 {
-    const OrvBookWriteSpec *spec = orvMicBookWrite(kind);
-    if (!spec)
+    const OrvBookWriteSpec *bookDef = orvMicBookWrite(kind);
+    if (!bookDef)
         return std::string();
-    return buildWrite(cseq, spec->packetType, bookBody(terminalId, spec->member, book));
+    return buildWrite(cseq, bookDef->packetType, bookBody(terminalId, bookDef->member, book));
 }
 
 std::string OrvMicManage::removeType(const OrvMic &mic)
@@ -131,10 +131,10 @@ bool OrvMicManage::handleListReply(RequestKind kind, const std::string &body)
             listDelivery.call(kind, rows);
         return true;
     }
-    const OrvBookListSpec *spec = orvMicBookList(kind);
-    if (!spec)
+    const OrvBookListSpec *bookDef = orvMicBookList(kind);
+    if (!bookDef)
         return false;
-    if (spec->candidates) {
+    if (bookDef->candidates) {
         std::vector<OrvCandidate> rows;
         if (orvParseCandidateRows(body, &rows))
             candidateDelivery.call(kind, rows);
@@ -142,7 +142,7 @@ bool OrvMicManage::handleListReply(RequestKind kind, const std::string &body)
             markParseFailed();
     } else {
         std::vector<OrvBookEntry> rows;
-        if (orvParseBookRows(body, spec->book, &rows))
+        if (orvParseBookRows(body, bookDef->book, &rows))
             bookDelivery.call(kind, rows);
         else
             markParseFailed();
