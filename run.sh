@@ -14,8 +14,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat <<MSG
 No display is available, so the console window cannot open.
 Run it under a virtual X server instead:
-  xvfb-run -a -s "-screen 0 1600x1000x24" ./run.sh $*
-(take a screenshot with: DISPLAY=:99 import -window root shot.png, using the display xvfb-run chose)
+  Xvfb :99 -screen 0 1600x1000x24 &
+  DISPLAY=:99 ./run.sh $*
+and take a screenshot with:
+  DISPLAY=:99 import -window root shot.png
 MSG
   exit 1
 fi

@@ -12,10 +12,8 @@ OrvM02ListMgr::OrvM02ListMgr(OrvManageCenter *center, QObject *parent)
 OrvM02ListMgr::~OrvM02ListMgr()
 {
     if (auto *m = manage<OrvM02Manage>(OrvManageCenter::M02Manage)) {
-        m->listDelivery.clear(this);
-        m->terminalUpdate.clear(this);
+        stopListeningRows(m, this);
         m->buttonCallDelivery.clear(this);
-        m->writeReply.clear(this);
     }
 }
 
@@ -30,12 +28,9 @@ OrvM02Manage *OrvM02ListMgr::attach()
     auto *m = manage<OrvM02Manage>(OrvManageCenter::M02Manage);
     if (!m)
         return nullptr;
-    if (m->listDelivery.owner() != this) {
-        m->listDelivery.set(this,
-                            [this](RequestKind k, std::vector<OrvMic> &rows) { onList(k, rows); });
-    }
-    if (m->terminalUpdate.owner() != this)
-        m->terminalUpdate.set(this, [this](OrvMic &panel) { onUpdate(panel); });
+    listenRows(
+        m, this, [this](RequestKind k, std::vector<OrvMic> &rows) { onList(k, rows); },
+        [this](OrvMic &panel) { onUpdate(panel); });
     if (m->buttonCallDelivery.owner() != this) {
         m->buttonCallDelivery.set(this, [this](RequestKind, std::vector<OrvMicBtnCall> &rows) {
             {
@@ -46,43 +41,28 @@ OrvM02Manage *OrvM02ListMgr::attach()
             emit gotM02BtnCallList();
         });
     }
-    if (m->writeReply.owner() != this) {
-        m->writeReply.set(
-            this, [this](RequestKind k, bool ok, const std::string &) { writeReplied(k, ok); });
-    }
     return m;
 }
 
 void OrvM02ListMgr::onList(RequestKind kind, std::vector<OrvMic> &rows)
 {
-    if (kind != TermKinds::M02List)
-        return;
-    m_registry.fill(std::move(rows));
-    emit gotM02List();
+    fillList(kind, TermKinds::M02List, rows, [this] { emit gotM02List(); });
 }
 
 void OrvM02ListMgr::onUpdate(OrvMic &panel)
 {
-    const int id = panel.terminalId;
-    if (m_registry.put(std::move(panel)) != Registry::NotCreated)
-        emit m02Changed(id);
+    putRecord(std::move(panel), [this](int id) { emit m02Changed(id); });
 }
 
 int OrvM02ListMgr::requestList()
 {
-    OrvM02Manage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([m] { return m->requestList(); }, orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvM02Manage::requestList);
 }
 
 int OrvM02ListMgr::requestButtonCalls(int terminalId)
 {
-    OrvM02Manage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([&] { return m->requestButtonCalls(terminalId); },
-                               orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvM02Manage::requestButtonCalls,
+                     terminalId);
 }
 
 int OrvM02ListMgr::writeSettings(const OrvMic &panel)
@@ -90,13 +70,9 @@ int OrvM02ListMgr::writeSettings(const OrvMic &panel)
     OrvM02Manage *m = attach();
     if (!m)
         return -1;
-    return writeAndApply(
-        TermKinds::M02Settings, [&] { return m->writeSettings(panel); },
-        [this, panel] {
-            if (m_registry.put(panel) != Registry::NotCreated)
-                emit m02Changed(panel.terminalId);
-        },
-        orv::kWriteRetryMs);
+    return writeRecord(
+        TermKinds::M02Settings, [&] { return m->writeSettings(panel); }, panel,
+        [this](int id) { emit m02Changed(id); });
 }
 
 int OrvM02ListMgr::writeButtonCalls(int terminalId, const std::vector<OrvMicBtnCall> &bindings)
@@ -119,15 +95,9 @@ int OrvM02ListMgr::writeButtonCalls(int terminalId, const std::vector<OrvMicBtnC
 
 int OrvM02ListMgr::removeTerminal(int terminalId)
 {
-    OrvM02Manage *m = attach();
-    OrvMic panel;
-    if (!m || !m_registry.get(terminalId, &panel))
-        return -1;
-    return writeAndApply(
-        TermKinds::RemoveDevice, [&] { return m->remove(panel); },
+    return removeRecord(
+        attach(), terminalId, [this](int id) { emit m02Deleted(id); },
         [this, terminalId] {
-            if (m_registry.remove(terminalId) == 0)
-                emit m02Deleted(terminalId);
             bool heldCalls = false;
             {
                 std::lock_guard<std::mutex> lock(m_callMutex);
@@ -139,8 +109,7 @@ int OrvM02ListMgr::removeTerminal(int terminalId)
             }
             if (heldCalls)
                 emit m02BtnCallDeleted();
-        },
-        orv::kWriteRetryMs);
+        });
 }
 
 std::vector<OrvMicBtnCall> OrvM02ListMgr::buttonCalls() const

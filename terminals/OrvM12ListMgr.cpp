@@ -5,7 +5,7 @@
 #include "OrvTerminalInstall.h"
 
 OrvM12ListMgr::OrvM12ListMgr(OrvManageCenter *center, QObject *parent)
-    : QObject(parent), OrvTermListBase(center)
+    : QObject(parent), OrvTermListBase(center), m_books(orvM12BookList, orvM12BookWrite)
 {
     attach();
 }
@@ -13,11 +13,8 @@ OrvM12ListMgr::OrvM12ListMgr(OrvManageCenter *center, QObject *parent)
 OrvM12ListMgr::~OrvM12ListMgr()
 {
     if (auto *m = manage<OrvM12Manage>(OrvManageCenter::M12Manage)) {
-        m->listDelivery.clear(this);
-        m->terminalUpdate.clear(this);
-        m->bookDelivery.clear(this);
-        m->candidateDelivery.clear(this);
-        m->writeReply.clear(this);
+        stopListeningRows(m, this);
+        OrvTermBookLists::stopListening(m, this);
     }
 }
 
@@ -32,37 +29,18 @@ OrvM12Manage *OrvM12ListMgr::attach()
     auto *m = manage<OrvM12Manage>(OrvManageCenter::M12Manage);
     if (!m)
         return nullptr;
-    if (m->listDelivery.owner() != this) {
-        m->listDelivery.set(this,
-                            [this](RequestKind k, std::vector<OrvM12> &rows) { onList(k, rows); });
-    }
-    if (m->terminalUpdate.owner() != this)
-        m->terminalUpdate.set(this, [this](OrvM12 &t) { onUpdate(t); });
-    if (m->bookDelivery.owner() != this) {
-        m->bookDelivery.set(this, [this](RequestKind k, std::vector<OrvBookEntry> &rows) {
-            std::lock_guard<std::mutex> lock(m_editMutex);
-            m_books[k] = std::move(rows);
-        });
-    }
-    if (m->candidateDelivery.owner() != this) {
-        m->candidateDelivery.set(this, [this](RequestKind k, std::vector<OrvCandidate> &rows) {
-            std::lock_guard<std::mutex> lock(m_editMutex);
-            m_candidates[k] = std::move(rows);
-        });
-    }
-    if (m->writeReply.owner() != this) {
-        m->writeReply.set(
-            this, [this](RequestKind k, bool ok, const std::string &) { writeReplied(k, ok); });
-    }
+    listenRows(
+        m, this, [this](RequestKind k, std::vector<OrvM12> &rows) { onList(k, rows); },
+        [this](OrvM12 &t) { onUpdate(t); });
+    m_books.listen(m, this);
     return m;
 }
 
 void OrvM12ListMgr::onList(RequestKind kind, std::vector<OrvM12> &rows)
 {
-    if (kind == TermKinds::M12List) {
-        m_registry.fill(std::move(rows));
-        emit gotM12List();
-    } else if (kind == TermKinds::M12One) {
+    if (fillList(kind, TermKinds::M12List, rows, [this] { emit gotM12List(); }))
+        return;
+    if (kind == TermKinds::M12One) {
         for (OrvM12 &t : rows)
             onUpdate(t);
     }
@@ -70,34 +48,22 @@ void OrvM12ListMgr::onList(RequestKind kind, std::vector<OrvM12> &rows)
 
 void OrvM12ListMgr::onUpdate(OrvM12 &m12)
 {
-    const int id = m12.terminalId;
-    if (m_registry.put(std::move(m12)) != Registry::NotCreated)
-        emit m12Changed(id);
+    putRecord(std::move(m12), [this](int id) { emit m12Changed(id); });
 }
 
 int OrvM12ListMgr::requestList()
 {
-    OrvM12Manage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([m] { return m->requestList(); }, orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvM12Manage::requestList);
 }
 
 int OrvM12ListMgr::requestTerminal(int terminalId)
 {
-    OrvM12Manage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([&] { return m->requestOne(terminalId); }, orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvM12Manage::requestOne, terminalId);
 }
 
 int OrvM12ListMgr::requestBookList(RequestKind kind, int terminalId)
 {
-    OrvM12Manage *m = attach();
-    if (!m || !orvM12BookList(kind))
-        return -1;
-    return orv::retryWhileBusy([&] { return m->requestBookList(kind, terminalId); },
-                               orv::kListRetryMs);
+    return m_books.request(attach(), kind, terminalId);
 }
 
 int OrvM12ListMgr::writeName(const OrvM12 &m12)
@@ -105,49 +71,27 @@ int OrvM12ListMgr::writeName(const OrvM12 &m12)
     OrvM12Manage *m = attach();
     if (!m)
         return -1;
-    return writeAndApply(
-        TermKinds::M12Name, [&] { return m->writeName(m12); },
-        [this, m12] {
-            if (m_registry.put(m12) != Registry::NotCreated)
-                emit m12Changed(m12.terminalId);
-        },
-        orv::kWriteRetryMs);
+    return writeRecord(
+        TermKinds::M12Name, [&] { return m->writeName(m12); }, m12,
+        [this](int id) { emit m12Changed(id); });
 }
 
 int OrvM12ListMgr::writeBook(RequestKind kind, int terminalId, const std::string &book)
 {
-    OrvM12Manage *m = attach();
-    if (!m || !orvM12BookWrite(kind))
-        return -1;
-    return orv::retryWhileBusy([&] { return m->writeBook(kind, terminalId, book); },
-                               orv::kWriteRetryMs);
+    return m_books.write(attach(), kind, terminalId, book);
 }
 
 int OrvM12ListMgr::removeTerminal(int terminalId)
 {
-    OrvM12Manage *m = attach();
-    OrvM12 t;
-    if (!m || !m_registry.get(terminalId, &t))
-        return -1;
-    return writeAndApply(
-        TermKinds::RemoveDevice, [&] { return m->remove(t); },
-        [this, terminalId] {
-            if (m_registry.remove(terminalId) == 0)
-                emit m12Deleted(terminalId);
-        },
-        orv::kWriteRetryMs);
+    return removeRecord(attach(), terminalId, [this](int id) { emit m12Deleted(id); });
 }
 
 std::vector<OrvBookEntry> OrvM12ListMgr::bookList(RequestKind kind) const
 {
-    std::lock_guard<std::mutex> lock(m_editMutex);
-    auto it = m_books.find(kind);
-    return it == m_books.end() ? std::vector<OrvBookEntry>() : it->second;
+    return m_books.bookList(kind);
 }
 
 std::vector<OrvCandidate> OrvM12ListMgr::candidateList(RequestKind kind) const
 {
-    std::lock_guard<std::mutex> lock(m_editMutex);
-    auto it = m_candidates.find(kind);
-    return it == m_candidates.end() ? std::vector<OrvCandidate>() : it->second;
+    return m_books.candidateList(kind);
 }

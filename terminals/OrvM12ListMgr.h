@@ -1,12 +1,11 @@
 #pragma once
 
+#include "OrvTermBookLists.h"
 #include "OrvTermListBase.h"
 #include "OrvTerminal.h"
 
 #include <QObject>
 
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,5 @@ private:
     void onList(RequestKind kind, std::vector<OrvM12> &rows);
     void onUpdate(OrvM12 &m12);
 
-    mutable std::mutex m_editMutex;
-    std::map<RequestKind, std::vector<OrvBookEntry>> m_books;      // under m_editMutex
-    std::map<RequestKind, std::vector<OrvCandidate>> m_candidates; // under m_editMutex
+    OrvTermBookLists m_books;
 };

@@ -20,7 +20,8 @@ std::vector<RequestKind> m12Kinds()
 } // namespace
 
 OrvM12Manage::OrvM12Manage(OrvManageCenter *center)
-    : OrvTermFamilyManage(center, OrvManageCenter::M12Manage, "M12", m12Kinds(), "SqlConfig_m12")
+    : OrvTalkBookManage(center, OrvManageCenter::M12Manage, "M12", m12Kinds(), "SqlConfig_m12",
+                        TermKinds::M12List, TermKinds::M12One, orvM12BookList, orvM12BookWrite)
 {}
 
 std::string OrvM12Manage::buildList(int cseq) const
@@ -33,27 +34,10 @@ std::string OrvM12Manage::buildOne(int cseq, int terminalId) const
     return buildOneTerminal(cseq, "M12", terminalId);
 }
 
-std::string OrvM12Manage::buildBookList(int cseq, RequestKind kind, int terminalId) const
-{
-    const OrvBookListSpec *bookDef = orvM12BookList(kind);
-    if (!bookDef)
-        return std::string();
-    return buildTableRead(cseq, bookDef->listName, withId(bookDef->sql, terminalId));
-}
-
 std::string OrvM12Manage::buildName(int cseq, const OrvM12 &m12) const
 {
     return buildWrite(cseq, "ModTalkTerminal",
                       talkTerminalBody(m12.terminalId, m12.name, 0, 0, 0, 0));
-}
-
-std::string OrvM12Manage::buildBook(int cseq, RequestKind kind, int terminalId,
-                                    const std::string &book) const
-{
-    const OrvBookWriteSpec *bookDef = orvM12BookWrite(kind);
-    if (!bookDef)
-        return std::string();
-    return buildWrite(cseq, bookDef->packetType, bookBody(terminalId, bookDef->member, book));
 }
 
 int OrvM12Manage::requestList()
@@ -66,23 +50,9 @@ int OrvM12Manage::requestOne(int terminalId)
     return requestRows(TermKinds::M12One, [&](int cseq) { return buildOne(cseq, terminalId); });
 }
 
-int OrvM12Manage::requestBookList(RequestKind kind, int terminalId)
-{
-    if (!orvM12BookList(kind))
-        return -1;
-    return requestRows(kind, [&](int cseq) { return buildBookList(cseq, kind, terminalId); });
-}
-
 int OrvM12Manage::writeName(const OrvM12 &m12)
 {
     return send(TermKinds::M12Name, [&](int cseq) { return buildName(cseq, m12); });
-}
-
-int OrvM12Manage::writeBook(RequestKind kind, int terminalId, const std::string &book)
-{
-    if (!orvM12BookWrite(kind))
-        return -1;
-    return send(kind, [&](int cseq) { return buildBook(cseq, kind, terminalId, book); });
 }
 
 int OrvM12Manage::remove(const OrvM12 &m12)
@@ -95,44 +65,7 @@ bool OrvM12Manage::parseRows(const std::string &body, std::vector<OrvM12> *out) 
     return orvParseM12Rows(body, out);
 }
 
-bool OrvM12Manage::handleListReply(RequestKind kind, const std::string &body)
-{
-    if (kind == TermKinds::M12List) {
-        deliverRows(kind, body);
-        return true;
-    }
-    if (kind == TermKinds::M12One) {
-        std::vector<OrvM12> rows;
-        if (!parseRows(body, &rows)) {
-            markParseFailed();
-            return true;
-        }
-        if (rows.size() > 1)
-            rows.resize(1);
-        if (!rows.empty())
-            listDelivery.call(kind, rows);
-        return true;
-    }
-    const OrvBookListSpec *bookDef = orvM12BookList(kind);
-    if (!bookDef)
-        return false;
-    if (bookDef->candidates) {
-        std::vector<OrvCandidate> rows;
-        if (orvParseCandidateRows(body, &rows))
-            candidateDelivery.call(kind, rows);
-        else
-            markParseFailed();
-    } else {
-        std::vector<OrvBookEntry> rows;
-        if (orvParseBookRows(body, bookDef->book, &rows))
-            bookDelivery.call(kind, rows);
-        else
-            markParseFailed();
-    }
-    return true;
-}
-
 bool OrvM12Manage::isWriteKind(RequestKind kind) const
 {
-    return kind == TermKinds::M12Name || orvM12BookWrite(kind) != nullptr;
+    return kind == TermKinds::M12Name || isBookWrite(kind);
 }

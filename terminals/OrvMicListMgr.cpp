@@ -5,7 +5,7 @@
 #include "OrvTerminalInstall.h"
 
 OrvMicListMgr::OrvMicListMgr(OrvManageCenter *center, QObject *parent)
-    : QObject(parent), OrvTermListBase(center)
+    : QObject(parent), OrvTermListBase(center), m_books(orvMicBookList, orvMicBookWrite)
 {
     attach();
 }
@@ -13,12 +13,9 @@ OrvMicListMgr::OrvMicListMgr(OrvManageCenter *center, QObject *parent)
 OrvMicListMgr::~OrvMicListMgr()
 {
     if (auto *m = manage<OrvMicManage>(OrvManageCenter::MicManage)) {
-        m->listDelivery.clear(this);
-        m->terminalUpdate.clear(this);
-        m->bookDelivery.clear(this);
-        m->candidateDelivery.clear(this);
+        stopListeningRows(m, this);
+        OrvTermBookLists::stopListening(m, this);
         m->deletedDelivery.clear(this);
-        m->writeReply.clear(this);
     }
 }
 
@@ -33,28 +30,10 @@ OrvMicManage *OrvMicListMgr::attach()
     auto *m = manage<OrvMicManage>(OrvManageCenter::MicManage);
     if (!m)
         return nullptr;
-    if (m->listDelivery.owner() != this) {
-        m->listDelivery.set(this,
-                            [this](RequestKind k, std::vector<OrvMic> &rows) { onList(k, rows); });
-    }
-    if (m->terminalUpdate.owner() != this)
-        m->terminalUpdate.set(this, [this](OrvMic &mic) { onUpdate(mic); });
-    if (m->bookDelivery.owner() != this) {
-        m->bookDelivery.set(this, [this](RequestKind k, std::vector<OrvBookEntry> &rows) {
-            std::lock_guard<std::mutex> lock(m_editMutex);
-            m_books[k] = std::move(rows);
-        });
-    }
-    if (m->candidateDelivery.owner() != this) {
-        m->candidateDelivery.set(this, [this](RequestKind k, std::vector<OrvCandidate> &rows) {
-            std::lock_guard<std::mutex> lock(m_editMutex);
-            m_candidates[k] = std::move(rows);
-        });
-    }
-    if (m->writeReply.owner() != this) {
-        m->writeReply.set(
-            this, [this](RequestKind k, bool ok, const std::string &) { writeReplied(k, ok); });
-    }
+    listenRows(
+        m, this, [this](RequestKind k, std::vector<OrvMic> &rows) { onList(k, rows); },
+        [this](OrvMic &mic) { onUpdate(mic); });
+    m_books.listen(m, this);
     if (m->deletedDelivery.owner() != this) {
         m->deletedDelivery.set(this, [this](RequestKind, int id) {
             if (m_registry.remove(id) == 0)
@@ -66,10 +45,9 @@ OrvMicManage *OrvMicListMgr::attach()
 
 void OrvMicListMgr::onList(RequestKind kind, std::vector<OrvMic> &rows)
 {
-    if (kind == TermKinds::MicList) {
-        m_registry.fill(std::move(rows));
-        emit gotMicList();
-    } else if (kind == TermKinds::MicOne) {
+    if (fillList(kind, TermKinds::MicList, rows, [this] { emit gotMicList(); }))
+        return;
+    if (kind == TermKinds::MicOne) {
         for (OrvMic &mic : rows)
             onUpdate(mic);
     }
@@ -77,34 +55,22 @@ void OrvMicListMgr::onList(RequestKind kind, std::vector<OrvMic> &rows)
 
 void OrvMicListMgr::onUpdate(OrvMic &mic)
 {
-    const int id = mic.terminalId;
-    if (m_registry.put(std::move(mic)) != Registry::NotCreated)
-        emit micChanged(id);
+    putRecord(std::move(mic), [this](int id) { emit micChanged(id); });
 }
 
 int OrvMicListMgr::requestList()
 {
-    OrvMicManage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([m] { return m->requestList(); }, orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvMicManage::requestList);
 }
 
 int OrvMicListMgr::requestStation(int terminalId)
 {
-    OrvMicManage *m = attach();
-    if (!m)
-        return -1;
-    return orv::retryWhileBusy([&] { return m->requestOne(terminalId); }, orv::kListRetryMs);
+    return retryCall(orv::kListRetryMs, attach(), &OrvMicManage::requestOne, terminalId);
 }
 
 int OrvMicListMgr::requestBookList(RequestKind kind, int terminalId)
 {
-    OrvMicManage *m = attach();
-    if (!m || !orvMicBookList(kind))
-        return -1;
-    return orv::retryWhileBusy([&] { return m->requestBookList(kind, terminalId); },
-                               orv::kListRetryMs);
+    return m_books.request(attach(), kind, terminalId);
 }
 
 int OrvMicListMgr::writeSettings(const OrvMic &mic)
@@ -112,51 +78,29 @@ int OrvMicListMgr::writeSettings(const OrvMic &mic)
     OrvMicManage *m = attach();
     if (!m)
         return -1;
-    return writeAndApply(
-        TermKinds::MicSettings, [&] { return m->writeSettings(mic); },
-        [this, mic] {
-            if (m_registry.put(mic) != Registry::NotCreated)
-                emit micChanged(mic.terminalId);
-        },
-        orv::kWriteRetryMs);
+    return writeRecord(
+        TermKinds::MicSettings, [&] { return m->writeSettings(mic); }, mic,
+        [this](int id) { emit micChanged(id); });
 }
 
 int OrvMicListMgr::writeBook(RequestKind kind, int terminalId, const std::string &book)
 {
-    OrvMicManage *m = attach();
-    if (!m || !orvMicBookWrite(kind))
-        return -1;
-    return orv::retryWhileBusy([&] { return m->writeBook(kind, terminalId, book); },
-                               orv::kWriteRetryMs);
+    return m_books.write(attach(), kind, terminalId, book);
 }
 
 int OrvMicListMgr::removeStation(int terminalId)
 {
-    OrvMicManage *m = attach();
-    OrvMic mic;
-    if (!m || !m_registry.get(terminalId, &mic))
-        return -1;
-    return writeAndApply(
-        TermKinds::RemoveDevice, [&] { return m->remove(mic); },
-        [this, terminalId] {
-            if (m_registry.remove(terminalId) == 0)
-                emit micDeleted(terminalId);
-        },
-        orv::kWriteRetryMs);
+    return removeRecord(attach(), terminalId, [this](int id) { emit micDeleted(id); });
 }
 
 std::vector<OrvBookEntry> OrvMicListMgr::bookList(RequestKind kind) const
 {
-    std::lock_guard<std::mutex> lock(m_editMutex);
-    auto it = m_books.find(kind);
-    return it == m_books.end() ? std::vector<OrvBookEntry>() : it->second;
+    return m_books.bookList(kind);
 }
 
 std::vector<OrvCandidate> OrvMicListMgr::candidateList(RequestKind kind) const
 {
-    std::lock_guard<std::mutex> lock(m_editMutex);
-    auto it = m_candidates.find(kind);
-    return it == m_candidates.end() ? std::vector<OrvCandidate>() : it->second;
+    return m_books.candidateList(kind);
 }
 
 void OrvMicListMgr::setStationUnderEdit(const OrvMic &mic)

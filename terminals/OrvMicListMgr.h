@@ -1,11 +1,11 @@
 #pragma once
 
+#include "OrvTermBookLists.h"
 #include "OrvTermListBase.h"
 #include "OrvTerminal.h"
 
 #include <QObject>
 
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,8 +54,7 @@ private:
     void onList(RequestKind kind, std::vector<OrvMic> &rows);
     void onUpdate(OrvMic &mic);
 
+    OrvTermBookLists m_books;
     mutable std::mutex m_editMutex;
-    std::map<RequestKind, std::vector<OrvBookEntry>> m_books;      // under m_editMutex
-    std::map<RequestKind, std::vector<OrvCandidate>> m_candidates; // under m_editMutex
-    OrvMic m_underEdit;                                            // under m_editMutex
+    OrvMic m_underEdit; // under m_editMutex
 };

@@ -21,7 +21,8 @@ std::vector<RequestKind> micKinds()
 } // namespace
 
 OrvMicManage::OrvMicManage(OrvManageCenter *center)
-    : OrvTermFamilyManage(center, OrvManageCenter::MicManage, "MIC", micKinds(), "SqlConfig_mic11")
+    : OrvTalkBookManage(center, OrvManageCenter::MicManage, "MIC", micKinds(), "SqlConfig_mic11",
+                        TermKinds::MicList, TermKinds::MicOne, orvMicBookList, orvMicBookWrite)
 {}
 
 std::string OrvMicManage::buildList(int cseq) const
@@ -34,14 +35,6 @@ std::string OrvMicManage::buildOne(int cseq, int terminalId) const
     return buildOneTerminal(cseq, "Mic", terminalId);
 }
 
-std::string OrvMicManage::buildBookList(int cseq, RequestKind kind, int terminalId) const
-{
-    const OrvBookListSpec *bookDef = orvMicBookList(kind);
-    if (!bookDef)
-        return std::string();
-    return buildTableRead(cseq, bookDef->listName, withId(bookDef->sql, terminalId));
-}
-
 std::string OrvMicManage::buildSettings(int cseq, const OrvMic &mic) const
 {
     Json::Value body = talkTerminalBody(mic.terminalId, mic.name, mic.capVol, mic.callVol,
@@ -49,15 +42,6 @@ std::string OrvMicManage::buildSettings(int cseq, const OrvMic &mic) const
     if (mic.pttMode != -1)
         body["PttMode"] = std::to_string(mic.pttMode);
     return buildWrite(cseq, "ModTalkTerminal", body);
-}
-
-std::string OrvMicManage::buildBook(int cseq, RequestKind kind, int terminalId,
-                                    const std::string &book) const
-{
-    const OrvBookWriteSpec *bookDef = orvMicBookWrite(kind);
-    if (!bookDef)
-        return std::string();
-    return buildWrite(cseq, bookDef->packetType, bookBody(terminalId, bookDef->member, book));
 }
 
 std::string OrvMicManage::removeType(const OrvMic &mic)
@@ -84,23 +68,9 @@ int OrvMicManage::requestOne(int terminalId)
     return requestRows(TermKinds::MicOne, [&](int cseq) { return buildOne(cseq, terminalId); });
 }
 
-int OrvMicManage::requestBookList(RequestKind kind, int terminalId)
-{
-    if (!orvMicBookList(kind))
-        return -1;
-    return requestRows(kind, [&](int cseq) { return buildBookList(cseq, kind, terminalId); });
-}
-
 int OrvMicManage::writeSettings(const OrvMic &mic)
 {
     return send(TermKinds::MicSettings, [&](int cseq) { return buildSettings(cseq, mic); });
-}
-
-int OrvMicManage::writeBook(RequestKind kind, int terminalId, const std::string &book)
-{
-    if (!orvMicBookWrite(kind))
-        return -1;
-    return send(kind, [&](int cseq) { return buildBook(cseq, kind, terminalId, book); });
 }
 
 int OrvMicManage::remove(const OrvMic &mic)
@@ -113,46 +83,9 @@ bool OrvMicManage::parseRows(const std::string &body, std::vector<OrvMic> *out) 
     return orvParseMic11Rows(body, out);
 }
 
-bool OrvMicManage::handleListReply(RequestKind kind, const std::string &body)
-{
-    if (kind == TermKinds::MicList) {
-        deliverRows(kind, body);
-        return true;
-    }
-    if (kind == TermKinds::MicOne) {
-        std::vector<OrvMic> rows;
-        if (!parseRows(body, &rows)) {
-            markParseFailed();
-            return true;
-        }
-        if (rows.size() > 1)
-            rows.resize(1); // the first row is the station asked for
-        if (!rows.empty())
-            listDelivery.call(kind, rows);
-        return true;
-    }
-    const OrvBookListSpec *bookDef = orvMicBookList(kind);
-    if (!bookDef)
-        return false;
-    if (bookDef->candidates) {
-        std::vector<OrvCandidate> rows;
-        if (orvParseCandidateRows(body, &rows))
-            candidateDelivery.call(kind, rows);
-        else
-            markParseFailed();
-    } else {
-        std::vector<OrvBookEntry> rows;
-        if (orvParseBookRows(body, bookDef->book, &rows))
-            bookDelivery.call(kind, rows);
-        else
-            markParseFailed();
-    }
-    return true;
-}
-
 bool OrvMicManage::isWriteKind(RequestKind kind) const
 {
-    return kind == TermKinds::MicSettings || orvMicBookWrite(kind) != nullptr;
+    return kind == TermKinds::MicSettings || isBookWrite(kind);
 }
 
 int OrvMicManage::setMessageRoot() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvTermKinds.h"
 #include "OrvTermRegistry.h"
 
 #include <OrvManageCenter.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -89,6 +91,85 @@ protected:
     template <class M> M *manage(int slot) const
     {
         return m_center ? m_center->managerAs<M>(slot) : nullptr;
+    }
+
+    // Calls (m->*request)(args...) again while it answers busy; -1 without m.
+    template <class M, class Request, class... Args>
+    static int retryCall(int pauseMs, M *m, Request request, const Args &...args)
+    {
+        if (!m)
+            return -1;
+        return orv::retryWhileBusy([&] { return (m->*request)(args...); }, pauseMs);
+    }
+
+    // Installs the row, update and write-reply listeners of family manager m for owner (the
+    // list manager's QObject address, which the destructor clears by).
+    template <class M>
+    void listenRows(M *m, const void *owner,
+                    std::function<void(RequestKind, std::vector<T> &)> onList,
+                    std::function<void(T &)> onUpdate)
+    {
+        if (m->listDelivery.owner() != owner)
+            m->listDelivery.set(owner, std::move(onList));
+        if (m->terminalUpdate.owner() != owner)
+            m->terminalUpdate.set(owner, std::move(onUpdate));
+        if (m->writeReply.owner() != owner) {
+            m->writeReply.set(owner, [this](RequestKind k, bool ok, const std::string &) {
+                writeReplied(k, ok);
+            });
+        }
+    }
+    template <class M> static void stopListeningRows(M *m, const void *owner)
+    {
+        m->listDelivery.clear(owner);
+        m->terminalUpdate.clear(owner);
+        m->writeReply.clear(owner);
+    }
+
+    // Replaces the whole list with rows when kind is listKind, then reports it.
+    bool fillList(RequestKind kind, RequestKind listKind, std::vector<T> &rows,
+                  const std::function<void()> &filled)
+    {
+        if (kind != listKind)
+            return false;
+        m_registry.fill(std::move(rows));
+        filled();
+        return true;
+    }
+    // Takes record into the registry; changed(id) unless the list was never filled.
+    void putRecord(T record, const std::function<void(int)> &changed)
+    {
+        const int id = record.terminalId;
+        if (m_registry.put(std::move(record)) != Registry::NotCreated)
+            changed(id);
+    }
+    // A write whose acceptance puts record into the registry (see writeAndApply).
+    int writeRecord(RequestKind kind, const std::function<int()> &attempt, const T &record,
+                    std::function<void(int)> changed)
+    {
+        return writeAndApply(
+            kind, attempt,
+            [this, record, changed = std::move(changed)] { putRecord(record, changed); },
+            orv::kWriteRetryMs);
+    }
+    // "RemoveDevice" of the record with that id through m; once accepted the record leaves the
+    // registry (removed(id)), then also runs when given. -1 without m or such a record.
+    template <class M>
+    int removeRecord(M *m, int terminalId, std::function<void(int)> removed,
+                     std::function<void()> also = nullptr)
+    {
+        T record;
+        if (!m || !m_registry.get(terminalId, &record))
+            return -1;
+        return writeAndApply(
+            TermKinds::RemoveDevice, [&] { return m->remove(record); },
+            [this, terminalId, removed = std::move(removed), also = std::move(also)] {
+                if (m_registry.remove(terminalId) == 0)
+                    removed(terminalId);
+                if (also)
+                    also();
+            },
+            orv::kWriteRetryMs);
     }
 
     OrvManageCenter *m_center;

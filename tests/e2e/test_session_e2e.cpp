@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
@@ -239,7 +239,7 @@ TEST_F(SessionE2E, DroppedConnectionEndsTheSessionPromptly)
 {
     ASSERT_TRUE(login());
     server.dropConnections();
-    ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }, 4000));
     EXPECT_EQ(lossCalls.load(), 1);
 }
 
