@@ -50,4 +50,6 @@ done
 echo "Simulator: $(grep 'listening on' "$LOG") (log: $LOG)"
 
 cd "$RUN_DIR"
+# Every received block goes to the Qt debug log; keep the terminal readable unless asked for.
+export QT_LOGGING_RULES=${QT_LOGGING_RULES:-default.debug=false}
 "$ROOT/build/bin/manager-center" -serverip 127.0.0.1 -user admin -password admin123

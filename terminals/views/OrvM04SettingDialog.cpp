@@ -66,15 +66,8 @@ void OrvM04SettingDialog::buildUi()
 
     m_name = addNameRow(tr("Name"));
 
-    auto *volumes = new QGroupBox(tr("Volume"), this);
-    auto *volumeLayout = new QVBoxLayout(volumes);
-    const QString labels[4] = {tr("Capture Volume"), tr("Call Volume"), tr("Bell Volume"),
-                               tr("Broadcast Volume")};
-    for (size_t i = 0; i < 4; ++i) {
-        m_volumes[i] = new OrvVolumeRow(labels[i], volumes);
-        volumeLayout->addWidget(m_volumes[i]);
-    }
-    bodyLayout()->addWidget(volumes);
+    m_volumes = addVolumeGroup(tr("Volume"), {tr("Capture Volume"), tr("Call Volume"),
+                                              tr("Bell Volume"), tr("Broadcast Volume")});
 
     // Unticked, the box shows what the button calls and nothing about it is sent.
     m_callConfig = new QGroupBox(tr("Call Config"), this);

@@ -40,15 +40,8 @@ void OrvM11SettingDialog::buildUi()
     // The hint is the station's own wording: the terminal shows at most this many characters.
     m_name = addNameRow(tr("Name"), QString::fromUtf8("长度不超过8个中文字符或者16个ASCII字符！"));
 
-    auto *volumes = new QGroupBox(tr("Volume"), this);
-    auto *volumeLayout = new QVBoxLayout(volumes);
-    const QString labels[4] = {tr("Capture Volume"), tr("Call Volume"), tr("Bell Volume"),
-                               tr("Broadcast Volume")};
-    for (int i = 0; i < 4; ++i) {
-        m_volumes[static_cast<size_t>(i)] = new OrvVolumeRow(labels[i], volumes);
-        volumeLayout->addWidget(m_volumes[static_cast<size_t>(i)]);
-    }
-    bodyLayout()->addWidget(volumes);
+    m_volumes = addVolumeGroup(tr("Volume"), {tr("Capture Volume"), tr("Call Volume"),
+                                              tr("Bell Volume"), tr("Broadcast Volume")});
 
     auto *pttRow = new QHBoxLayout();
     auto *pttLabel = new QLabel(tr("Push To Talk"), this);

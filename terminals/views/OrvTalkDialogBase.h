@@ -1,21 +1,19 @@
 #pragma once
 
-#include <ShadowWidget.h>
+#include "OrvTerDialogFrame.h"
 
-#include <QDialog>
 #include <QString>
 
-class OrvDragHandler;
-class QAbstractButton;
-class QLabel;
+#include <array>
+
+class OrvVolumeRow;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
-// The frame of the talk-family settings dialogs: a draggable title bar with a close button, a
-// body the dialog fills, and the confirm and cancel buttons. Confirm runs accept(), which each
-// dialog overrides with its write sequence; cancel and close reject.
-class OrvTalkDialogBase : public ShadowWidget<QDialog>
+// The frame of the talk-family settings dialogs: the terminal dialog frame with its own
+// measures and an "OK" button, not modal by itself. Confirm runs accept(), which each dialog
+// overrides with its write sequence; cancel and close reject.
+class OrvTalkDialogBase : public OrvTerDialogFrame
 {
     Q_OBJECT
 
@@ -23,24 +21,16 @@ public:
     explicit OrvTalkDialogBase(QWidget *parent = nullptr);
     ~OrvTalkDialogBase() override;
 
-    QString title() const;
-    QAbstractButton *confirmButton() const;
-    QAbstractButton *cancelButton() const;
-    QAbstractButton *closeButton() const;
-
 protected:
-    void setTitle(const QString &title);
-    QVBoxLayout *bodyLayout() const { return m_body; }
+    QVBoxLayout *bodyLayout() const { return body(); }
     // Adds the name row ("fEditName") with an optional hint line under it.
     QLineEdit *addNameRow(const QString &label, const QString &hint = QString());
-    // The one-button message dialog titled "Tips"; returns when the operator closed it.
-    void showTips(const QString &text);
+    // Adds the group of the four talk volumes (capture, call, bell, broadcast). The texts come
+    // from the dialog so they stay in its translation context.
+    std::array<OrvVolumeRow *, 4> addVolumeGroup(const QString &title,
+                                                 const std::array<QString, 4> &labels);
+    void onConfirm() override { accept(); }
 
 private:
-    OrvDragHandler *m_drag = nullptr;
-    QLabel *m_title = nullptr;
-    QVBoxLayout *m_body = nullptr;
-    QPushButton *m_confirm = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_close = nullptr;
+    static OrvTerDialogLook look();
 };

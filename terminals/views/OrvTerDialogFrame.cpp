@@ -11,10 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OrvTerDialogFrame::OrvTerDialogFrame(QWidget *parent) : ShadowWidget<QDialog>(parent)
+OrvTerDialogFrame::OrvTerDialogFrame(QWidget *parent)
+    : OrvTerDialogFrame(OrvTerDialogLook(), parent)
+{
+}
+
+OrvTerDialogFrame::OrvTerDialogFrame(const OrvTerDialogLook &look, QWidget *parent)
+    : ShadowWidget<QDialog>(parent)
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/info32x32.png")));
-    setModal(true);
+    setModal(look.modal);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +43,7 @@ OrvTerDialogFrame::OrvTerDialogFrame(QWidget *parent) : ShadowWidget<QDialog>(pa
     titleLayout->setSpacing(6);
     auto *icon = new QLabel(titleBar);
     icon->setObjectName(QStringLiteral("fLblIcon"));
-    icon->setFixedSize(18, 18);
+    icon->setFixedSize(look.iconSize, look.iconSize);
     icon->setScaledContents(true);
     icon->setPixmap(QPixmap(QStringLiteral(":/images/edit20x20.png")));
     m_title = new QLabel(titleBar);
@@ -55,26 +61,35 @@ OrvTerDialogFrame::OrvTerDialogFrame(QWidget *parent) : ShadowWidget<QDialog>(pa
     frameLayout->addWidget(titleBar);
 
     auto *content = new QWidget(frame);
+    if (!look.bodyName.isEmpty())
+        content->setObjectName(look.bodyName);
     m_body = new QVBoxLayout(content);
-    m_body->setContentsMargins(16, 14, 16, 8);
-    m_body->setSpacing(10);
+    m_body->setContentsMargins(look.bodyMargin, 14, look.bodyMargin, look.bodyBottom);
+    m_body->setSpacing(look.bodySpacing);
     frameLayout->addWidget(content, 1);
 
     auto *buttons = new QWidget(frame);
     buttons->setObjectName(QStringLiteral("fWgtButtons"));
     auto *buttonLayout = new QHBoxLayout(buttons);
-    buttonLayout->setContentsMargins(16, 4, 16, 14);
+    buttonLayout->setContentsMargins(look.buttonMargin, look.buttonTop, look.buttonMargin, 14);
+    if (look.buttonSpacing >= 0)
+        buttonLayout->setSpacing(look.buttonSpacing);
     buttonLayout->addStretch(1);
-    m_confirm = new QPushButton(tr("Confirm"), buttons);
+    m_confirm = new QPushButton(look.confirmText.isEmpty() ? tr("Confirm") : look.confirmText,
+                                buttons);
     m_confirm->setObjectName(QStringLiteral("fBtnConfirm"));
     m_confirm->setDefault(true);
-    m_confirm->setMinimumWidth(80);
     m_cancel = new QPushButton(tr("Cancel"), buttons);
     m_cancel->setObjectName(QStringLiteral("fBtnCancel"));
     m_cancel->setAutoDefault(false);
-    m_cancel->setMinimumWidth(80);
+    if (look.buttonMinWidth > 0) {
+        m_confirm->setMinimumWidth(look.buttonMinWidth);
+        m_cancel->setMinimumWidth(look.buttonMinWidth);
+    }
     buttonLayout->addWidget(m_confirm);
     buttonLayout->addWidget(m_cancel);
+    if (look.centreButtons)
+        buttonLayout->addStretch(1);
     frameLayout->addWidget(buttons);
 
     m_drag = new OrvDragHandler(this, this);

@@ -63,6 +63,17 @@ public:
         }
     }
 
+    // Exactly n bytes, or what arrived before the time ran out.
+    std::string readBytes(size_t n, int ms = 3000)
+    {
+        auto until = SteadyClock::now() + Ms(ms);
+        while (m_buf.size() < n && fill(until)) {
+        }
+        std::string out = m_buf.substr(0, n);
+        m_buf.erase(0, out.size());
+        return out;
+    }
+
     // One message framed the protocol's way (header block, then Content-Length bytes); empty
     // when none arrived in time.
     std::string readMessage(int ms = 3000)
@@ -87,6 +98,14 @@ public:
     }
 
     bool quietFor(int ms) { return m_buf.empty() && !fill(SteadyClock::now() + Ms(ms)) && !m_eof; }
+
+    bool closedWithin(int ms)
+    {
+        auto until = SteadyClock::now() + Ms(ms);
+        while (!m_eof && fill(until)) {
+        }
+        return m_eof;
+    }
 
 private:
     bool fill(SteadyClock::time_point until)
@@ -131,16 +150,27 @@ inline std::string proofFor(const std::string &name, const std::string &password
         .toStdString();
 }
 
-inline std::string login(int cseq, const std::string &name = "admin",
-                         const std::string &password = "admin123")
+inline std::string nowText()
 {
-    const std::string t =
-        QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString();
-    const std::string body = "{\"Name\":\"" + name + "\",\"PassWord\":\"" +
-                             proofFor(name, password, t) + "\",\"Time\":\"" + t + "\"}\n";
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString();
+}
+
+// A login whose proof and time the caller chose (a wrong proof, a stale time).
+inline std::string loginWithProof(int cseq, const std::string &name, const std::string &proof,
+                                  const std::string &time)
+{
+    const std::string body = "{\"Name\":\"" + name + "\",\"PassWord\":\"" + proof +
+                             "\",\"Time\":\"" + time + "\"}\n";
     return "LOGIN DBP/1.0\r\nCSeq: " + num(cseq) +
            "\r\nPacket-Type:TalkManagerLogin\r\nContent-Length:" + num(body.size()) + "\r\n\r\n" +
            body;
+}
+
+inline std::string login(int cseq, const std::string &name = "admin",
+                         const std::string &password = "admin123")
+{
+    const std::string t = nowText();
+    return loginWithProof(cseq, name, proofFor(name, password, t), t);
 }
 
 // Form A: a table read.

@@ -177,15 +177,16 @@ TEST_F(SessionE2E, BusyWhenAKeepAliveSlipsInAndNothingIsSent)
     racing.setUser("admin", "admin123");
     racing.startWorker();
     ASSERT_TRUE(waitFor([&] { return racing.state() == StateLoggedIn; }));
-    const int selectsBefore = server.messageCount();
+    // The worker's own keep-alive may also go out a second after the login; count ours apart.
+    const int onlineBefore = countOf(server.received(), "ONLINE DBP/1.0");
     racing.injectKeepAlive = true;
     EXPECT_EQ(racing.sendAndWait(OrvCommandRequest::configQuery(racing.nextCSeq(), "TerminalList",
                                                                 "select * from ipamp"),
                                  3),
               RequestBusy);
     ASSERT_TRUE(waitFor([&] { return racing.pendingCount() == 0; }));
-    // Only the keep-alive reached the server.
-    EXPECT_EQ(server.messageCount(), selectsBefore + 1);
+    // The keep-alive reached the server, the query did not.
+    EXPECT_GE(countOf(server.received(), "ONLINE DBP/1.0"), onlineBefore + 1);
     EXPECT_EQ(countOf(server.received(), "GET DBP/1.0"), 0);
     racing.stopWorker();
 }

@@ -1,178 +1,23 @@
-// The server simulator seen from the wire: raw POSIX clients written here, independent of the
-// console's session code, so that the simulator can judge that code.
+// The server simulator seen from the wire: the raw POSIX client of tests/common, independent of
+// the console's session code, so that the simulator can judge that code.
+
+#include "../common/SimClient.h"
 
 #include "SimServer.h"
 #include "SimStore.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QDateTime>
-#include <QMessageAuthenticationCode>
-
-#include <json/reader.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <cstdlib>
 #include <ctime>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using Ms = std::chrono::milliseconds;
-using SteadyClock = std::chrono::steady_clock;
+using namespace simclient;
 
-class Client
-{
-public:
-    explicit Client(uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~Client() { ::close(m_fd); }
-    Client(const Client &) = delete;
-    Client &operator=(const Client &) = delete;
-
-    bool connected() const { return m_connected; }
-
-    void send(const std::string &bytes)
-    {
-        size_t off = 0;
-        while (off < bytes.size()) {
-            ssize_t n = ::send(m_fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            off += static_cast<size_t>(n);
-        }
-    }
-
-    // Exactly n bytes, or what arrived before the time ran out.
-    std::string readBytes(size_t n, int ms = 3000)
-    {
-        auto until = SteadyClock::now() + Ms(ms);
-        while (m_buf.size() < n && fill(until)) {
-        }
-        std::string out = m_buf.substr(0, n);
-        m_buf.erase(0, out.size());
-        return out;
-    }
-
-    // One message framed the protocol's way (header block, then Content-Length bytes).
-    std::string readMessage(int ms = 3000)
-    {
-        auto until = SteadyClock::now() + Ms(ms);
-        for (;;) {
-            size_t end = m_buf.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                size_t total = end + 4;
-                size_t cl = m_buf.substr(0, end).find("Content-Length:");
-                if (cl != std::string::npos)
-                    total += std::stoul(m_buf.substr(cl + 15));
-                if (m_buf.size() >= total) {
-                    std::string out = m_buf.substr(0, total);
-                    m_buf.erase(0, total);
-                    return out;
-                }
-            }
-            if (!fill(until))
-                return std::string();
-        }
-    }
-
-    bool quietFor(int ms)
-    {
-        return m_buf.empty() && !fill(SteadyClock::now() + Ms(ms)) && !m_eof;
-    }
-
-    bool closedWithin(int ms)
-    {
-        auto until = SteadyClock::now() + Ms(ms);
-        while (!m_eof && fill(until)) {
-        }
-        return m_eof;
-    }
-
-private:
-    bool fill(SteadyClock::time_point until)
-    {
-        if (m_eof)
-            return false;
-        auto left = std::chrono::duration_cast<Ms>(until - SteadyClock::now()).count();
-        pollfd p{m_fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
-            return false;
-        char buf[65536];
-        ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-            m_eof = true;
-            return false;
-        }
-        m_buf.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-
-    int m_fd = -1;
-    bool m_connected = false;
-    bool m_eof = false;
-    std::string m_buf;
-};
-
-// ---- the console's message shapes, written out by hand ----
-
-std::string num(size_t n)
-{
-    return std::to_string(n);
-}
-
-std::string nowText()
-{
-    return QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString();
-}
-
-std::string proofFor(const std::string &name, const std::string &password, const std::string &time)
-{
-    QByteArray sign = QByteArray::fromStdString("Name$" + name + "$PassWord$" + password +
-                                                "$Time$" + time);
-    return QMessageAuthenticationCode::hash(sign, QByteArray::fromStdString(password),
-                                            QCryptographicHash::Sha1)
-        .toHex()
-        .toStdString();
-}
-
-std::string loginWithProof(int cseq, const std::string &name, const std::string &proof,
-                           const std::string &time)
-{
-    std::string body = "{\"Name\":\"" + name + "\",\"PassWord\":\"" + proof + "\",\"Time\":\"" +
-                       time + "\"}\n";
-    return "LOGIN DBP/1.0\r\nCSeq: " + num(cseq) +
-           "\r\nPacket-Type:TalkManagerLogin\r\nContent-Length:" + num(body.size()) + "\r\n\r\n" +
-           body;
-}
-
-std::string login(int cseq, const std::string &name = "admin",
-                  const std::string &password = "admin123")
-{
-    std::string t = nowText();
-    return loginWithProof(cseq, name, proofFor(name, password, t), t);
-}
+// ---- message shapes only these tests send ----
 
 std::string online(int cseq)
 {
@@ -191,55 +36,6 @@ std::string query(int cseq, const std::string &type, const std::string &subtype,
     return "GET DBP/1.0\r\nCSeq: " + num(cseq) + "\r\nPacket-Type:" + type +
            "\r\nPacket-Subtype: " + subtype + "\r\nContent-Length:" + num(sql.size()) +
            "\r\n\r\n" + sql;
-}
-
-std::string post(int cseq, const std::string &type, const std::string &body)
-{
-    return "POST DBP/1.0\r\nCSeq: " + num(cseq) + "\r\nPacket-Type:" + type +
-           "\r\nContent-Length:" + num(body.size()) + "\r\n\r\n" + body;
-}
-
-std::string ok(int cseq)
-{
-    return "DBP/1.0 200 OK\r\nCSeq: " + num(cseq) + "\r\n\r\n";
-}
-
-std::string failed(int cseq)
-{
-    return "DBP/1.0 400 FAILED\r\nCSeq: " + num(cseq) + "\r\n\r\n";
-}
-
-std::string bodyOf(const std::string &msg)
-{
-    size_t p = msg.find("\r\n\r\n");
-    return p == std::string::npos ? std::string() : msg.substr(p + 4);
-}
-
-bool parseJson(const std::string &text, Json::Value *v)
-{
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    std::string errors;
-    return r->parse(text.data(), text.data() + text.size(), v, &errors);
-}
-
-bool waitFor(const std::function<bool()> &cond, int ms = 3000)
-{
-    auto until = SteadyClock::now() + Ms(ms);
-    while (!cond()) {
-        if (SteadyClock::now() > until)
-            return false;
-        std::this_thread::sleep_for(Ms(5));
-    }
-    return true;
-}
-
-std::string joined(const std::vector<std::string> &v)
-{
-    std::string s;
-    for (const std::string &e : v)
-        s += e + "\n";
-    return s;
 }
 
 // A handler for a typed post the tests invent; real packet types get theirs from later work.
