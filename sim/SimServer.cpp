@@ -1,5 +1,7 @@
 #include "SimServer.h"
 
+#include "SimText.h"
+
 #include "SimStore.h"
 #include "SimTasks.h"
 #include "SimTerminals.h"
@@ -132,25 +134,6 @@ std::string lower(std::string s)
     for (char &ch : s)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return s;
-}
-
-// Decimal the way "%d" prints a non-negative number: "0" or no leading zero, int32 range.
-bool isNumber(const std::string &s)
-{
-    if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0'))
-        return false;
-    for (char ch : s) {
-        if (ch < '0' || ch > '9')
-            return false;
-    }
-    return std::stoll(s) <= INT_MAX;
-}
-
-bool isSigned(const std::string &s)
-{
-    if (!s.empty() && s[0] == '-')
-        return s != "-0" && isNumber(s.substr(1));
-    return isNumber(s);
 }
 
 bool isToken(const std::string &s)
@@ -400,9 +383,9 @@ bool valueOk(const std::string &value, const Field &f)
 {
     switch (f.check) {
     case Check::Number:
-        return isNumber(value);
+        return isDecimal(value);
     case Check::Signed:
-        return isSigned(value);
+        return isSignedDecimal(value);
     case Check::Token:
         return isToken(value);
     case Check::Exact:

@@ -1,5 +1,7 @@
 #include "SimTerminals.h"
 
+#include "SimText.h"
+
 #include "SimDemoData.h"
 #include "SimServer.h"
 #include "SimStore.h"
@@ -70,45 +72,6 @@ const ListSql kListSql[] = {
 };
 
 // ---- value forms ----------------------------------------------------------------------------
-
-// Decimal as "%d" prints a non-negative int: "0" or digits without a leading zero.
-bool isDecimal(const std::string &s)
-{
-    if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0'))
-        return false;
-    for (char ch : s) {
-        if (ch < '0' || ch > '9')
-            return false;
-    }
-    return std::stoll(s) <= INT_MAX;
-}
-
-bool isSignedDecimal(const std::string &s)
-{
-    if (!s.empty() && s[0] == '-')
-        return s != "-0" && isDecimal(s.substr(1));
-    return isDecimal(s);
-}
-
-// Control bytes made visible and long texts cut, for violation texts.
-std::string shown(const std::string &s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (out.size() > 80) {
-            out += "...";
-            break;
-        }
-        if (ch < 0x20 || ch == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out + "\"";
-}
 
 size_t utf8Length(const std::string &s)
 {

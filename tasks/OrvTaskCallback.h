@@ -1,45 +1,6 @@
 #pragma once
 
-#include <atomic>
-#include <functional>
-#include <mutex>
+#include <OrvCallbackSlot.h>
 
-// One listener callback of a task manager. Installed and cleared on the GUI thread, called on the
-// session worker. A call holds the slot's mutex, so clearing waits for a running call and the
-// owner may go away safely afterwards.
-template <class... Args> class OrvTaskCallback
-{
-public:
-    using Function = std::function<void(Args...)>;
-
-    void set(const void *owner, Function function)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_function = std::move(function);
-        m_owner.store(m_function ? owner : nullptr);
-    }
-    // Clears the slot only when owner installed the callback that is there now.
-    void clear(const void *owner)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_owner.load() != owner)
-            return;
-        m_function = nullptr;
-        m_owner.store(nullptr);
-    }
-    const void *owner() const { return m_owner.load(); }
-    // False when no callback is installed.
-    bool call(Args... args)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_function)
-            return false;
-        m_function(args...);
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    Function m_function;
-    std::atomic<const void *> m_owner{nullptr};
-};
+// The task managers' listener slots are the session's callback slots.
+template <class... Args> using OrvTaskCallback = OrvCallbackSlot<Args...>;
