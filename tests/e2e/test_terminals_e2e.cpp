@@ -28,36 +28,11 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "../common/QtTestEnv.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = new QCoreApplication(m_argc, m_argv);
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "e2e_terminals";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication *m_app = nullptr;
-};
-::testing::Environment *const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool processUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return condition();
-}
+using orvtest::processUntil;
 
 // Counts seen as they reach the GUI thread.
 class SignalCount : public QObject

@@ -18,25 +18,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "../common/QtTestEnv.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = new QCoreApplication(m_argc, m_argv);
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[24] = "unit_terminal_defaults";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication *m_app = nullptr;
-};
-::testing::Environment *const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::string formB(int cseq, const std::string &type, const std::string &json)
 {
@@ -133,16 +118,7 @@ TEST(TerminalDefaultsRows, RowsCarryTheValuesOrLeaveThemUnreported)
         EXPECT_EQ(v, -1);
 }
 
-bool processUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return condition();
-}
+using orvtest::processUntil;
 
 // A pushed row that does not report the values keeps what the registry knew; one that does
 // replaces them.

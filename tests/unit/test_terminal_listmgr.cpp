@@ -31,37 +31,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "../common/QtTestEnv.h"
 
 namespace {
 
-// Queued signals need an application on the test thread.
-class QtEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = new QCoreApplication(m_argc, m_argv);
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "unit_terminals";
-    char *m_argv[2] = {m_name, nullptr};
-    QCoreApplication *m_app = nullptr;
-};
-::testing::Environment *const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool processUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return condition();
-}
+using orvtest::processUntil;
 
 // Runs fn on another thread, as the session worker would, and waits for it.
 void onWorker(const std::function<void()> &fn)
