@@ -69,7 +69,11 @@ void OrvManageCenter::setSystemTimeText(const std::string &text)
 
 int OrvManageCenter::sendSystemTimeQuery()
 {
-    return sendOnly(OrvCommandRequest::systemTimeQuery(nextCSeq()));
+    // Remembered, so the reply is matched whatever else is pending by then; an unremembered
+    // reply is only read while nothing is pending, and the first form's list request usually
+    // is.
+    return sendAndRemember(OrvCommandRequest::systemTimeQuery(nextCSeq()),
+                           RequestKinds::SystemTime);
 }
 
 void OrvManageCenter::setTerminalConflictCallback(ConflictCallback callback)

@@ -63,6 +63,7 @@ public:
 
     int loginStatus() const;
     std::string systemTimeText() const;
+    // Sends and remembers the query with kind 298; the reply fan-out stores the time.
     int sendSystemTimeQuery();
     void setTerminalConflictCallback(ConflictCallback callback);
 

@@ -4,6 +4,8 @@
 #include "OrvTitleDClicked.h"
 
 #include <OrvDragHandler.h>
+#include <OrvFormNames.h>
+#include <OrvFormRegistry.h>
 #include <OrvManageCenter.h>
 
 #include <QApplication>
@@ -23,39 +25,43 @@
 
 namespace {
 
-std::array<InfoCenterMgr::FormFactory, InfoCenterMgr::FormCount> &factories()
-{
-    static auto *f = new std::array<InfoCenterMgr::FormFactory, InfoCenterMgr::FormCount>;
-    return *f;
-}
-
 struct ButtonInfo
 {
     const char *caption; // English captions pass through the translator
     const char *icon;
+    const char *form; // the name the form is registered under
 };
 
 const ButtonInfo kButtons[InfoCenterMgr::FormCount] = {
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Player"), ":/images/player_term.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Server Mic"), ":/images/server_mic.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "TTS"), ":/images/term_tts.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Capture"), ":/images/plate_svr.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Call Mic"), ":/images/call_mic.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Emergency Mic"), ":/images/alarm_info.png"},
-    {"移动设备", ":/images/term_m12.png"},
-    {"消防联动", ":/images/term_falarm.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Server Group"), ":/images/server_group.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Media Mgr"), ":/images/media_mgr.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Region Mgr"), ":/images/region_mgr.png"},
-    {"音源管理", ":/images/task_ss.png"},
-    {"消防/人工", ":/images/task_manual.png"},
-    {"定时任务", ":/images/task_timer.png"},
-    {"对接任务", ":/images/task_sdk.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "System Setting"), ":/images/parameter_setting.png"},
-    {"用户日志", ":/images/userlog.png"},
-    {"广播日志", ":/images/talklog.png"},
-    {"终端日志", ":/images/termlog.png"},
-    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Talkback Record"), ":/images/talk_record.png"},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Player"), ":/images/player_term.png",
+     OrvFormNames::Player},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Server Mic"), ":/images/server_mic.png",
+     OrvFormNames::Mic},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "TTS"), ":/images/term_tts.png", OrvFormNames::Tts},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Capture"), ":/images/plate_svr.png",
+     OrvFormNames::Capture},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Call Mic"), ":/images/call_mic.png", OrvFormNames::M02},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Emergency Mic"), ":/images/alarm_info.png",
+     OrvFormNames::M04},
+    {"移动设备", ":/images/term_m12.png", OrvFormNames::M12},
+    {"消防联动", ":/images/term_falarm.png", OrvFormNames::FAlarm},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Server Group"), ":/images/server_group.png",
+     OrvFormNames::MicGroup},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Media Mgr"), ":/images/media_mgr.png",
+     OrvFormNames::Media},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Region Mgr"), ":/images/region_mgr.png",
+     OrvFormNames::Region},
+    {"音源管理", ":/images/task_ss.png", OrvFormNames::SsTask},
+    {"消防/人工", ":/images/task_manual.png", OrvFormNames::ManualTask},
+    {"定时任务", ":/images/task_timer.png", OrvFormNames::TimerTask},
+    {"对接任务", ":/images/task_sdk.png", OrvFormNames::SdkTask},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "System Setting"), ":/images/parameter_setting.png",
+     OrvFormNames::SystemSet},
+    {"用户日志", ":/images/userlog.png", OrvFormNames::UserLog},
+    {"广播日志", ":/images/talklog.png", OrvFormNames::TalkLog},
+    {"终端日志", ":/images/termlog.png", OrvFormNames::TermLog},
+    {QT_TRANSLATE_NOOP("InfoCenterMgr", "Talkback Record"), ":/images/talk_record.png",
+     OrvFormNames::TalkRecord},
 };
 
 // The first form each category opens.
@@ -65,10 +71,9 @@ const InfoCenterMgr::FormSlot kFirstForm[] = {
 
 } // namespace
 
-void InfoCenterMgr::registerForm(FormSlot slot, FormFactory factory)
+const char *InfoCenterMgr::formName(FormSlot slot)
 {
-    if (slot >= 0 && slot < FormCount)
-        factories()[slot] = std::move(factory);
+    return slot >= 0 && slot < FormCount ? kButtons[slot].form : nullptr;
 }
 
 InfoCenterMgr::InfoCenterMgr(OrvManageCenter *center, int windowMode, QWidget *parent)
@@ -268,10 +273,8 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
 
 QWidget *InfoCenterMgr::createForm(FormSlot slot)
 {
-    if (const FormFactory &factory = factories()[slot]) {
-        if (QWidget *form = factory(m_formStack))
-            return form;
-    }
+    if (QWidget *form = OrvFormRegistry::create(kButtons[slot].form, m_formStack))
+        return form;
     auto *placeholder = new QLabel(tr("This feature is not available in this build."));
     placeholder->setObjectName(QStringLiteral("unavailableForm"));
     placeholder->setAlignment(Qt::AlignCenter);

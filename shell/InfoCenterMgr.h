@@ -6,7 +6,6 @@
 #include <QRect>
 
 #include <array>
-#include <functional>
 
 class OrvDragHandler;
 class OrvManageCenter;
@@ -30,11 +29,10 @@ public:
         SdkTaskForm, SystemSetForm, UserLogForm, TalkLogForm, TermLogForm, TalkRecordForm,
         FormCount
     };
-    using FormFactory = std::function<QWidget *(QWidget *parent)>;
-
-    // Forms of the subsystems register here before the window opens; a slot without a factory
-    // shows a page saying the feature is not available in this build.
-    static void registerForm(FormSlot slot, FormFactory factory);
+    // The name of the slot's form in OrvFormRegistry, where the views libraries register their
+    // forms before the window opens; a slot with nothing registered shows a page saying the
+    // feature is not available in this build. nullptr for a slot out of range.
+    static const char *formName(FormSlot slot);
 
     InfoCenterMgr(OrvManageCenter *center, int windowMode, QWidget *parent = nullptr);
 

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 const char kServerPattern[] =
     "((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-4]|[01]?\\d\\d?)";
@@ -106,8 +108,8 @@ void LoginDialog::buildForm()
     m_password->setObjectName(QStringLiteral("passwordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(20);
-    m_password->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9]+$")),
-                                                  m_password));
+    m_password->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9]+$")), m_password));
     addRow(0, QStringLiteral("端口："), m_port, &m_portLabel);
     addRow(1, QStringLiteral("服务器："), m_server, nullptr);
     addRow(2, QStringLiteral("用户名："), m_user, nullptr);
@@ -143,8 +145,8 @@ void LoginDialog::fillFields()
     m_server->setText(QString::fromLocal8Bit(m_settings.serverIp.c_str()));
     // The port field is hidden, so a file without "ServerPort" would leave nobody able to log
     // in: fall back to the port the form suggests.
-    const int port = m_settings.serverPort > 0 ? m_settings.serverPort
-                                               : OrvAppConfig::kDefaultServerPort;
+    const int port =
+        m_settings.serverPort > 0 ? m_settings.serverPort : OrvAppConfig::kDefaultServerPort;
     m_port->setText(QString::number(port));
 }
 
@@ -159,6 +161,11 @@ void LoginDialog::keyPressEvent(QKeyEvent *event)
 
 void LoginDialog::showMessage(const QString &text)
 {
+    if (m_unattended) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+        return;
+    }
     BaseMessageDialog message(QStringLiteral("提示"), text, 1, this);
     message.exec();
 }
@@ -185,6 +192,15 @@ void LoginDialog::on_login_clicked()
         m_user->setFocus();
         return;
     }
+    const QByteArray password = m_password->text().toLocal8Bit();
+    if (static_cast<size_t>(password.size()) > LoginInfo::kMaxPasswordBytes) {
+        // The centre keeps the previous user for a longer one, so the server would be asked
+        // about somebody else; the field's own limits count characters, not bytes, and the
+        // command line passes neither.
+        showMessage(QStringLiteral("密码过长，最多32个字节，请重新输入!"));
+        m_password->setFocus();
+        return;
+    }
     if (!m_server->hasAcceptableInput()) {
         showMessage(QStringLiteral("服务器地址无效，请重新输入!"));
         m_server->setFocus();
@@ -192,7 +208,7 @@ void LoginDialog::on_login_clicked()
     }
 
     m_settings.user = user.toStdString();
-    m_settings.password = m_password->text().toLocal8Bit().toStdString();
+    m_settings.password = password.toStdString();
     m_settings.serverIp = m_server->text().toLocal8Bit().toStdString();
     m_settings.serverPort = m_port->text().toInt();
     m_settings.save();
@@ -200,7 +216,8 @@ void LoginDialog::on_login_clicked()
     if (!m_center)
         return;
     m_center->setServer(m_settings.serverIp, m_settings.serverPort);
-    m_center->setUser(m_settings.user, m_settings.password);
+    if (m_center->setUser(m_settings.user, m_settings.password) != OrvNetManage::UserOk)
+        return; // both lengths were checked above; never log in as the previous user
     m_center->startWorker();
 
     const int outcome = waitForLogin();
@@ -211,7 +228,10 @@ void LoginDialog::on_login_clicked()
     }
     if (outcome == LoginStatusRefused)
         showMessage(QStringLiteral("用户名或者密码错误，请重新输入!"));
-    // A failed connection ends in the connection-loss dialog, which closes the program.
+    else if (m_unattended)
+        showMessage(QStringLiteral("连接超时，请重新登陆!"));
+    // Attended, a failed connection ends in the connection-loss dialog, which closes the
+    // program.
 }
 
 int LoginDialog::waitForLogin()

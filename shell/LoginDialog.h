@@ -24,6 +24,9 @@ public:
                 QWidget *parent = nullptr);
 
     bool loginAccepted() const { return m_accepted; }
+    // Unattended (a login started from the command line): nobody may be there to close a
+    // message, so messages go to standard error instead of a modal dialog.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
     OrvLoginSetting &settings() { return m_settings; }
 
     // Field access for start-up (command-line values) and tests.
@@ -63,4 +66,5 @@ private:
     QPushButton *m_secondTitleButton = nullptr;
     bool m_accepted = false;
     bool m_busy = false;
+    bool m_unattended = false;
 };

@@ -3,24 +3,43 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 OrvIniFile &OrvIniFile::instance()
 {
     static OrvIniFile *ini = new OrvIniFile; // never destroyed
     return *ini;
 }
 
-OrvIniFile::Section *OrvIniFile::findSection(const std::string &name)
+int OrvIniFile::findSection(const std::string &name) const
 {
-    for (Section &s : m_sections) {
-        if (s.name == name)
-            return &s;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i] == name)
+            return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
 }
 
-const OrvIniFile::Section *OrvIniFile::findSection(const std::string &name) const
+// The index of the key's line in m_lines, -1 when absent. The last line of a key wins, as in
+// the reader.
+int OrvIniFile::findKey(int section, const std::string &key) const
 {
-    return const_cast<OrvIniFile *>(this)->findSection(name);
+    for (size_t i = m_lines.size(); i-- > 0;) {
+        const Line &l = m_lines[i];
+        if (l.isKey && l.section == section && l.key == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// New lines follow the file's own line ends.
+std::string OrvIniFile::newline() const
+{
+    for (const Line &l : m_lines) {
+        if (!l.eol.empty())
+            return l.eol;
+    }
+    return "\n";
 }
 
 int OrvIniFile::load(const std::string &path)
@@ -33,6 +52,7 @@ int OrvIniFile::load(const std::string &path)
     if (!file.open(QIODevice::ReadOnly)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sections.clear();
+        m_lines.clear();
         m_parseFailed = false; // a missing file may be created by the first save
         return -1;
     }
@@ -43,8 +63,9 @@ int OrvIniFile::parse(const std::string &text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sections.clear();
+    m_lines.clear();
     m_parseFailed = false;
-    Section *current = nullptr;
+    int current = -1;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -52,15 +73,22 @@ int OrvIniFile::parse(const std::string &text)
             eol = text.size();
         // A line longer than the reader's buffer is read as several lines.
         const size_t len = std::min(eol - pos, kMaxLine - 1);
+        const bool cut = len < eol - pos;
+        Line entry;
+        entry.raw = text.substr(pos, cut || eol == text.size() ? len : len + 1);
+        if (!cut && eol < text.size())
+            entry.eol = len > 0 && text[pos + len - 1] == '\r' ? "\r\n" : "\n";
         std::string line = text.substr(pos, len);
-        pos = (len < eol - pos) ? pos + len : eol + 1;
+        pos += entry.raw.size();
+        entry.section = current;
 
-        size_t i = line.find_first_not_of(" \t");
-        if (i == std::string::npos)
+        const size_t i = line.find_first_not_of(" \t");
+        if (i != std::string::npos)
+            line.erase(0, i);
+        if (i == std::string::npos || line[0] == '\r' || line[0] == '#' || line[0] == ';') {
+            m_lines.push_back(std::move(entry));
             continue;
-        line.erase(0, i);
-        if (line[0] == '\r' || line[0] == '#' || line[0] == ';')
-            continue;
+        }
         if (line[0] == '[') {
             const size_t close = line.find(']');
             if (close == std::string::npos) {
@@ -76,85 +104,120 @@ int OrvIniFile::parse(const std::string &text)
                 return -1;
             }
             current = findSection(name);
-            if (!current) {
-                m_sections.push_back(Section{name, {}});
-                current = &m_sections.back();
+            if (current < 0) {
+                m_sections.push_back(name);
+                current = static_cast<int>(m_sections.size()) - 1;
             }
+            entry.section = current;
+            entry.header = true;
+            m_lines.push_back(std::move(entry));
             continue;
         }
         const size_t nameEnd = line.find_first_of(" \t=");
         const size_t eq = line.find('=');
-        if (!current || eq == std::string::npos || nameEnd == 0 ||
+        if (current < 0 || eq == std::string::npos || nameEnd == 0 ||
             line.find_first_not_of(" \t", nameEnd) != eq) {
             m_parseFailed = true;
             return -1;
         }
-        const std::string key = line.substr(0, nameEnd);
+        entry.isKey = true;
+        entry.key = line.substr(0, nameEnd);
         const size_t vb = line.find_first_not_of(" \t", eq + 1);
-        std::string value;
         if (vb != std::string::npos) {
             const size_t ve = line.find_first_of(" \t\r\n", vb);
-            value = line.substr(vb, ve == std::string::npos ? std::string::npos : ve - vb);
+            entry.value = line.substr(vb, ve == std::string::npos ? std::string::npos : ve - vb);
         }
-        bool replaced = false;
-        for (auto &kv : current->keys) {
-            if (kv.first == key) {
-                kv.second = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            current->keys.emplace_back(key, value);
+        m_lines.push_back(std::move(entry));
     }
     return 0;
 }
 
-bool OrvIniFile::value(const std::string &section, const std::string &key,
-                       std::string *out) const
+bool OrvIniFile::value(const std::string &section, const std::string &key, std::string *out) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Section *s = findSection(section);
-    if (!s)
+    const int s = findSection(section);
+    const int at = s < 0 ? -1 : findKey(s, key);
+    if (at < 0)
         return false;
-    for (const auto &kv : s->keys) {
-        if (kv.first == key) {
-            if (out)
-                *out = kv.second;
-            return true;
-        }
-    }
-    return false;
+    if (out)
+        *out = m_lines[static_cast<size_t>(at)].value;
+    return true;
 }
 
 void OrvIniFile::setValue(const std::string &section, const std::string &key,
                           const std::string &value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Section *s = findSection(section);
-    if (!s) {
-        m_sections.push_back(Section{section, {}});
-        s = &m_sections.back();
-    }
-    for (auto &kv : s->keys) {
-        if (kv.first == key) {
-            kv.second = value;
+    const std::string nl = newline();
+    int s = findSection(section);
+    if (s >= 0) {
+        const int found = findKey(s, key);
+        if (found >= 0) {
+            Line &line = m_lines[static_cast<size_t>(found)];
+            if (line.value == value)
+                return; // reads the same: the line stays as the operator wrote it
+            // A cut line's remainder was read as a line of its own; keep it one.
+            if (line.eol.empty() && static_cast<size_t>(found) + 1 < m_lines.size())
+                line.eol = nl;
+            line.value = value;
+            line.raw = key + "=" + value + line.eol;
             return;
         }
     }
-    s->keys.emplace_back(key, value);
+
+    Line entry;
+    entry.isKey = true;
+    entry.key = key;
+    entry.value = value;
+    size_t at = m_lines.size();
+    if (s >= 0) {
+        // After the section's last key (or its header), before the blank lines and comments
+        // that lead to the next section.
+        for (size_t i = m_lines.size(); i-- > 0;) {
+            if (m_lines[i].section == s && (m_lines[i].isKey || m_lines[i].header)) {
+                at = i + 1;
+                break;
+            }
+        }
+    } else {
+        const bool separate = !m_lines.empty() && m_lines.back().raw != m_lines.back().eol;
+        m_sections.push_back(section);
+        s = static_cast<int>(m_sections.size()) - 1;
+        if (separate) {
+            if (m_lines.back().eol.empty()) {
+                m_lines.back().eol = nl;
+                m_lines.back().raw += nl;
+            }
+            Line blank;
+            blank.raw = blank.eol = nl;
+            blank.section = m_lines.back().section;
+            m_lines.push_back(blank);
+        }
+        Line header;
+        header.raw = "[" + section + "]" + nl;
+        header.eol = nl;
+        header.section = s;
+        header.header = true;
+        m_lines.push_back(header);
+        at = m_lines.size();
+    }
+    Line &before = m_lines[at - 1];
+    if (before.eol.empty()) { // the file's last line had no line end
+        before.eol = nl;
+        before.raw += nl;
+    }
+    entry.section = s;
+    entry.eol = nl;
+    entry.raw = key + "=" + value + nl;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
 }
 
 std::string OrvIniFile::serialize() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string out;
-    for (const Section &s : m_sections) {
-        out += "[" + s.name + "]\n";
-        for (const auto &kv : s.keys)
-            out += kv.first + "=" + kv.second + "\n";
-        out += "\n";
-    }
+    for (const Line &l : m_lines)
+        out += l.raw;
     return out;
 }
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
-// The console's own INI reader and writer for "config.ini". It keeps the whole parsed file, so
-// keys the program does not know are written back unchanged.
+// The console's own INI reader and writer for "config.ini". It keeps every line of the file as
+// it was read, so a save changes only the keys the console set: other lines (values with
+// blanks, comments, sections and keys it does not know, CR LF line ends) go back byte for byte.
 //
 // Format: leading blanks and tabs are skipped; empty lines and lines starting with '#' or ';' are
 // ignored; "[name]" (blanks allowed around the name) opens or reuses a section; a key line is
@@ -29,26 +29,36 @@ public:
     int parse(const std::string &text); // the same rules on text in memory
 
     bool value(const std::string &section, const std::string &key, std::string *out) const;
+    // A key that already reads as value keeps its line untouched. Otherwise its (last) line
+    // becomes "key=value"; a new key goes after the last key of its section, a new section at
+    // the end of the file.
     void setValue(const std::string &section, const std::string &key, const std::string &value);
 
-    // Replaces the whole file (atomically) with the sections in the order first seen. -1 when
-    // writing fails or the last load failed to parse.
+    // Replaces the whole file (atomically) with the lines as read and set. -1 when writing
+    // fails or the last load failed to parse.
     int save(const std::string &path) const;
     std::string serialize() const;
 
     const std::string &path() const { return m_path; }
 
 private:
-    struct Section
+    struct Line
     {
-        std::string name;
-        std::vector<std::pair<std::string, std::string>> keys;
+        std::string raw;  // the bytes as read (or as set), line end included
+        std::string eol;  // the line end within raw: "\r\n", "\n" or "" (last line, cut line)
+        int section = -1; // index into m_sections of the section the line stands in
+        bool header = false;
+        bool isKey = false;
+        std::string key;
+        std::string value; // as the reader sees it
     };
-    Section *findSection(const std::string &name);
-    const Section *findSection(const std::string &name) const;
+    int findSection(const std::string &name) const;
+    int findKey(int section, const std::string &key) const;
+    std::string newline() const;
 
     mutable std::mutex m_mutex;
-    std::vector<Section> m_sections;
+    std::vector<std::string> m_sections; // names, in the order first seen
+    std::vector<Line> m_lines;
     std::string m_path;
     bool m_parseFailed = false;
 };

@@ -6,9 +6,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <vector>
-
 OrvNetLosssHandle::OrvNetLosssHandle(OrvManageCenter *center, QObject *parent)
     : QObject(parent), m_center(center)
 {
@@ -30,27 +27,17 @@ bool OrvNetLosssHandle::conflictText(const QString &body, QString *text)
     Json::Value root;
     if (!orv::parseJson(body.toStdString(), &root) || !root.isArray())
         return false;
-    struct Entry
-    {
-        long long id;
-        QString name;
-        QString ip;
-    };
-    std::vector<Entry> entries;
-    for (const Json::Value &item : root) {
-        const QString idText = QString::fromStdString(orv::jsonString(item, "terminalId"));
-        Entry e{idText.toLongLong(), QString::fromStdString(orv::jsonString(item, "name")),
-                QString::fromStdString(orv::jsonString(item, "ip"))};
-        if (e.name.isEmpty())
-            e.name = QString::number(e.id);
-        entries.push_back(e);
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    // The server's order and its id text ("007" stays "007"): the operator looks the terminals
+    // up by what the server reports, not by a number the console derived from it.
     QString list = QStringLiteral("\r\n");
-    for (const Entry &e : entries) {
-        list += QStringLiteral("  ID:") + QString::number(e.id) + QStringLiteral(" Name:") +
-                e.name + QStringLiteral(" IP:") + e.ip + QStringLiteral("\r\n");
+    for (const Json::Value &item : root) {
+        const QString id = QString::fromStdString(orv::jsonString(item, "terminalId"));
+        QString name = QString::fromStdString(orv::jsonString(item, "name"));
+        if (name.isEmpty())
+            name = id;
+        list += QStringLiteral("  ID:") + id + QStringLiteral(" Name:") + name +
+                QStringLiteral(" IP:") + QString::fromStdString(orv::jsonString(item, "ip")) +
+                QStringLiteral("\r\n");
     }
     *text = QStringLiteral("设备ID冲突，请重新设置!") + QStringLiteral("\r\n") + list;
     return true;
@@ -58,6 +45,8 @@ bool OrvNetLosssHandle::conflictText(const QString &body, QString *text)
 
 void OrvNetLosssHandle::slot_netloss()
 {
+    if (m_unattended)
+        return;
     if (m_lossShown)
         return; // one session ends once
     m_lossShown = true;

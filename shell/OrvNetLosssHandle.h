@@ -15,11 +15,15 @@ public:
     // Registers the centre's connection-loss and terminal-conflict callbacks.
     OrvNetLosssHandle(OrvManageCenter *center, QObject *parent = nullptr);
 
-    // The dialog text for a conflict body (a JSON array of {terminalId, name, type, ip}),
-    // sorted by terminal id; false when the body is not such an array.
+    // The dialog text for a conflict body (a JSON array of {terminalId, name, type, ip}): the
+    // terminals in the order received, each id as its text; false when the body is not such
+    // an array.
     static bool conflictText(const QString &body, QString *text);
 
     bool dialogShowing() const { return m_showing; }
+    // While a login started from the command line runs, a lost connection shows no dialog:
+    // nobody may be there to close it, and the login reports the failure itself.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
 
 signals:
     void netloss_signal();
@@ -33,4 +37,5 @@ private:
     OrvManageCenter *m_center;
     bool m_showing = false;
     bool m_lossShown = false;
+    bool m_unattended = false;
 };

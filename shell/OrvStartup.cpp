@@ -41,7 +41,8 @@ bool installTranslator(QApplication &app)
     return loaded;
 }
 
-OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsystem> &subsystems)
+OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsystem> &subsystems,
+                                      OrvNetLosssHandle **lossHandle)
 {
     OrvManageCenter *center = OrvMC_Create();
     for (const Subsystem &s : subsystems) {
@@ -52,11 +53,13 @@ OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsy
     OrvViewHub *hub = OrvViewHub::create(center);
     for (const Subsystem &s : subsystems)
         hub->wire(s.wireViews);
-    new OrvNetLosssHandle(center, &app);
+    auto *handle = new OrvNetLosssHandle(center, &app);
+    if (lossHandle)
+        *lossHandle = handle;
     return center;
 }
 
-bool runLogin(OrvManageCenter *center, const QStringList &arguments)
+bool runLogin(OrvManageCenter *center, const QStringList &arguments, OrvNetLosssHandle *lossHandle)
 {
     const OrvCommandLine commandLine(arguments);
     if (commandLine.hasPassword())
@@ -75,10 +78,17 @@ bool runLogin(OrvManageCenter *center, const QStringList &arguments)
         dialog.passwordEdit()->setText(commandLine.value(QStringLiteral("-password")));
 
     if (commandLine.autoLogin()) {
+        // One attempt and no dialog to answer: a script that started the console learns the
+        // outcome from the exit code.
+        dialog.setUnattended(true);
+        if (lossHandle)
+            lossHandle->setUnattended(true);
         dialog.show();
         dialog.on_login_clicked();
-        if (!dialog.loginAccepted() && dialog.isVisible())
-            dialog.exec(); // refused: the operator may correct and try again
+        // After a failure the loss of that attempt may still be on its way; the program ends
+        // anyway, so the handler stays quiet. After a success the operator is at the window.
+        if (lossHandle && dialog.loginAccepted())
+            lossHandle->setUnattended(false);
     } else {
         dialog.exec();
     }

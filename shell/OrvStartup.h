@@ -6,6 +6,7 @@
 #include <vector>
 
 class OrvManageCenter;
+class OrvNetLosssHandle;
 class QApplication;
 
 // The start-up steps of the console between the application object and the main window.
@@ -27,9 +28,14 @@ struct Subsystem
 // Creates the centre with every subsystem's managers, the view factory, the view hub (wiring
 // each subsystem's holders) and the session dialogs' handler, in that order. The objects live
 // until the process ends.
-OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsystem> &subsystems);
-// Runs the login dialog (at once when "-serverip", "-user" and "-password" were all given).
-// True when the server accepted the login.
-bool runLogin(OrvManageCenter *center, const QStringList &arguments);
+// lossHandle, when given, receives the session dialogs' handler.
+OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsystem> &subsystems,
+                                      OrvNetLosssHandle **lossHandle = nullptr);
+// Runs the login dialog; when "-serverip", "-user" and "-password" were all given, starts one
+// login at once instead, without waiting for the operator and without showing the dialog again
+// if it fails. True when the server accepted the login.
+// lossHandle (may be null) stays quiet during such a login.
+bool runLogin(OrvManageCenter *center, const QStringList &arguments,
+              OrvNetLosssHandle *lossHandle = nullptr);
 
 } // namespace OrvStartup

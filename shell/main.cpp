@@ -28,12 +28,15 @@ int main(int argc, char *argv[])
     OrvStartup::installTranslator(*app);
     orv::socketLibraryStartup();
 
-    OrvManageCenter *center = OrvStartup::createProcessObjects(
-        *app, {
-                  {orvInstallTerminalManagers, nullptr},
-                  {orvInstallTaskManagers, orvBindTaskStores},
-              });
-    if (!OrvStartup::runLogin(center, arguments)) {
+    OrvNetLosssHandle *lossHandle = nullptr;
+    OrvManageCenter *center =
+        OrvStartup::createProcessObjects(*app,
+                                         {
+                                             {orvInstallTerminalManagers, nullptr},
+                                             {orvInstallTaskManagers, orvBindTaskStores},
+                                         },
+                                         &lossHandle);
+    if (!OrvStartup::runLogin(center, arguments, lossHandle)) {
         std::fflush(nullptr);
         std::_Exit(1);
     }

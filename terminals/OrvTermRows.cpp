@@ -602,30 +602,6 @@ bool orvParseBookRows(const std::string &body, OrvBookKind kind, std::vector<Orv
                               });
 }
 
-bool orvParseConflictReport(const std::string &body, std::vector<OrvBaseTerminal> *out)
-{
-    const bool ok = orv::parseRowsWith(
-        body, "terminalId", out, [](const RowReader &r, int32_t id, OrvBaseTerminal &t) {
-            t.terminalId = id;
-            t.name = orvDefaultName(r.text("name"), TermPrefix::None, id);
-            t.type = r.text("type");
-            t.ip = r.text("ip");
-        });
-    std::stable_sort(out->begin(), out->end(),
-                     [](const OrvBaseTerminal &a, const OrvBaseTerminal &b) {
-                         return a.terminalId < b.terminalId;
-                     });
-    return ok;
-}
-
-std::string orvConflictText(const std::vector<OrvBaseTerminal> &entries)
-{
-    std::string text = "\r\n";
-    for (const OrvBaseTerminal &t : entries)
-        text += "  ID:" + std::to_string(t.terminalId) + " Name:" + t.name + " IP:" + t.ip + "\r\n";
-    return text;
-}
-
 namespace {
 
 std::vector<std::string> splitAt(const std::string &text, const std::string &sep)

@@ -91,11 +91,6 @@ bool orvParseCandidateRows(const std::string &body, std::vector<OrvCandidate> *o
 enum class OrvBookKind { Call, Monitor, Transfer, Region, SoundSource };
 bool orvParseBookRows(const std::string &body, OrvBookKind kind, std::vector<OrvBookEntry> *out);
 
-// A terminal conflict report: entries sorted by terminalId, empty names become the id.
-bool orvParseConflictReport(const std::string &body, std::vector<OrvBaseTerminal> *out);
-// "\r\n" then "  ID:<id> Name:<name> IP:<ip>\r\n" per entry.
-std::string orvConflictText(const std::vector<OrvBaseTerminal> &entries);
-
 // Fire-alarm channels: the channel list split at "!!!", each part at "#$%"; parts that do not
 // split into exactly a name and an id are skipped and keep their position (the bit index).
 std::vector<OrvFAlarmChannel> orvParseFAlarmChannels(const OrvFAlarm &alarm);

@@ -10,27 +10,27 @@
 #include "OrvPlayerInfoForm.h"
 #include "OrvTtsInfoForm.h"
 
-// The main window lives in the shell, which links this library into the console.
-#include "../../shell/InfoCenterMgr.h"
+#include <OrvFormNames.h>
+#include <OrvFormRegistry.h>
 
 namespace {
 
-template <class Form> void registerOne(InfoCenterMgr::FormSlot slot)
+template <class Form> void registerOne(const char *name)
 {
-    InfoCenterMgr::registerForm(slot, [](QWidget *parent) { return new Form(parent); });
+    OrvFormRegistry::registerForm(name, [](QWidget *parent) { return new Form(parent); });
 }
 
 } // namespace
 
 void orvRegisterTerminalForms()
 {
-    registerOne<OrvPlayerInfoForm>(InfoCenterMgr::PlayerForm);
-    registerOne<OrvMicInfoForm>(InfoCenterMgr::MicForm);
-    registerOne<OrvTtsInfoForm>(InfoCenterMgr::TtsForm);
-    registerOne<OrvCapInfoForm>(InfoCenterMgr::CaptureForm);
-    registerOne<OrvM02InfoForm>(InfoCenterMgr::M02Form);
-    registerOne<OrvM04InfoForm>(InfoCenterMgr::M04Form);
-    registerOne<OrvM12InfoForm>(InfoCenterMgr::M12Form);
-    registerOne<OrvFAlarmInfoForm>(InfoCenterMgr::FAlarmForm);
-    registerOne<OrvMicGroupInfoForm>(InfoCenterMgr::MicGroupForm);
+    registerOne<OrvPlayerInfoForm>(OrvFormNames::Player);
+    registerOne<OrvMicInfoForm>(OrvFormNames::Mic);
+    registerOne<OrvTtsInfoForm>(OrvFormNames::Tts);
+    registerOne<OrvCapInfoForm>(OrvFormNames::Capture);
+    registerOne<OrvM02InfoForm>(OrvFormNames::M02);
+    registerOne<OrvM04InfoForm>(OrvFormNames::M04);
+    registerOne<OrvM12InfoForm>(OrvFormNames::M12);
+    registerOne<OrvFAlarmInfoForm>(OrvFormNames::FAlarm);
+    registerOne<OrvMicGroupInfoForm>(OrvFormNames::MicGroup);
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the nine terminal info forms with the main window (call before it is created).
+// Registers the nine terminal info forms in the form registry (call before the main window is
+// created).
 void orvRegisterTerminalForms();

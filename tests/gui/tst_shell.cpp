@@ -2,20 +2,27 @@
 #include <BaseMessageDialog.h>
 #include <InfoCenterMgr.h>
 #include <LoginDialog.h>
+#include <OrvCommandRequest.h>
+#include <OrvFormNames.h>
+#include <OrvFormRegistry.h>
 #include <OrvManageCenter.h>
 #include <OrvNetLosssHandle.h>
+#include <OrvStartup.h>
 #include <SimServer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
@@ -39,9 +46,8 @@ public:
             m_last = dialog;
             texts << dialog->message();
             if (m_closeAfterMs >= 0) {
-                QTimer::singleShot(m_closeAfterMs, dialog, [dialog] {
-                    dialog->confirmButton()->click();
-                });
+                QTimer::singleShot(m_closeAfterMs, dialog,
+                                   [dialog] { dialog->confirmButton()->click(); });
             }
         });
         m_timer.start(intervalMs);
@@ -114,9 +120,8 @@ private slots:
         {
             QString text;
             bool acceptable;
-        } cases[] = {{"192.168.1.254", true}, {"192.168.1.255", false},
-                     {"255.250.251.1", true},  {"10.0.0.1", true},
-                     {"256.1.1.1", false},     {"10.0.0", false}};
+        } cases[] = {{"192.168.1.254", true}, {"192.168.1.255", false}, {"255.250.251.1", true},
+                     {"10.0.0.1", true},      {"256.1.1.1", false},     {"10.0.0", false}};
         for (const auto &c : cases) {
             QString text = c.text;
             int pos = 0;
@@ -134,7 +139,8 @@ private slots:
         const int before = m_server->messageCount();
         DialogWatcher watcher;
         QTest::keyClick(&dialog, Qt::Key_Return);
-        QCOMPARE(watcher.texts, QStringList{QString::fromUtf8("用户名或者密码不能为空，请重新输入!")});
+        QCOMPARE(watcher.texts,
+                 QStringList{QString::fromUtf8("用户名或者密码不能为空，请重新输入!")});
         QCOMPARE(center.state(), StateIdle);
         QCOMPARE(m_server->messageCount(), before);
         QVERIFY(!dialog.loginAccepted());
@@ -151,6 +157,110 @@ private slots:
         QCOMPARE(watcher.texts.size(), 1);
         QVERIFY(watcher.texts.first().contains("19"));
         QCOMPARE(center.state(), StateIdle);
+    }
+
+    void overlongPasswordIsRefusedWithItsOwnMessage()
+    {
+        // The field counts characters (at most 20); the server's field holds 32 bytes, and in
+        // UTF-8 each of these characters takes three.
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        const QString ten = QString::fromUtf8("密码密码密码密码密码");
+        const struct
+        {
+            const char *name;
+            QString password;
+            int bytes;
+            bool refused;
+        } cases[] = {
+            {"36 bytes", ten + QString::fromUtf8("密码"), 36, true},
+            {"33 bytes", ten + QString::fromUtf8("密"), 33, true},
+            {"32 bytes", ten + "xx", 32, false},
+        };
+        for (const auto &c : cases) {
+            OrvManageCenter center;
+            center.setUser("previous", "pw"); // what an earlier attempt left behind
+            LoginDialog dialog(&center, QString());
+            fillLogin(dialog, c.password);
+            QCOMPARE(dialog.passwordEdit()->text(), c.password); // the field let it through
+            QCOMPARE(c.password.toLocal8Bit().size(), c.bytes);
+            const int before = m_server->messageCount();
+            DialogWatcher watcher;
+            dialog.on_login_clicked();
+            QVERIFY2(!dialog.loginAccepted(), c.name);
+            QCOMPARE(watcher.texts.size(), 1);
+            if (c.refused) {
+                QCOMPARE(watcher.texts.first(),
+                         QString::fromUtf8("密码过长，最多32个字节，请重新输入!"));
+                QCOMPARE(center.state(), StateIdle); // nothing was started
+                QCOMPARE(m_server->messageCount(), before);
+                QCOMPARE(center.loginInfo().name, std::string("previous"));
+            } else {
+                // Within the limit the server decides, and it is asked about this user.
+                QCOMPARE(watcher.texts.first(),
+                         QString::fromUtf8("用户名或者密码错误，请重新输入!"));
+                QCOMPARE(center.loginInfo().name, std::string("admin"));
+            }
+            center.stopWorker();
+        }
+        QTextCodec::setCodecForLocale(nullptr);
+    }
+
+    void refusedAutomaticLoginEndsTheStartUpWithoutTheDialog()
+    {
+        const struct
+        {
+            const char *name;
+            int port; // 0: the simulator
+            QStringList args;
+            bool accepted;
+        } cases[] = {
+            {"wrong password",
+             0,
+             {"mc", "-serverip", "127.0.0.1", "-user", "admin", "-password", "wrong1"},
+             false},
+            {"empty password option",
+             0,
+             {"mc", "-serverip", "127.0.0.1", "-user", "admin", "-password"},
+             false},
+            {"no server there",
+             1, // nothing listens on port 1: refused at once
+             {"mc", "-serverip", "127.0.0.1", "-user", "admin", "-password", "admin123"},
+             false},
+            {"right password",
+             0,
+             {"mc", "-serverip", "127.0.0.1", "-user", "admin", "-password", "admin123"},
+             true},
+        };
+        for (const auto &c : cases) {
+            QFile f("config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Setting]\nServerPort=" +
+                    QByteArray::number(c.port ? c.port : m_server->port()) + "\n");
+            f.close();
+            OrvManageCenter center;
+            OrvNetLosssHandle handle(&center);
+            // Any modal window here is a dialog nobody would answer in a script: close it and
+            // remember that it came.
+            QStringList modals;
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    modals << w->metaObject()->className();
+                    if (auto *d = qobject_cast<QDialog *>(w))
+                        d->reject();
+                }
+            });
+            closer.start(50);
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QCOMPARE(OrvStartup::runLogin(&center, c.args, &handle), c.accepted);
+            QVERIFY2(elapsed.elapsed() < 5000, c.name);
+            QCOMPARE(center.state() == StateLoggedIn, c.accepted);
+            QTest::qWait(200); // a loss reported late would show its dialog now
+            QVERIFY2(modals.isEmpty(), qPrintable(QString(c.name) + ": " + modals.join(' ')));
+            handle.setUnattended(true); // ending the test's session is no loss to report
+            center.stopWorker();
+        }
     }
 
     void missingPortFallsBackToTheSuggestedOne()
@@ -233,7 +343,7 @@ private slots:
     void registeredFormIsCreatedOnce()
     {
         int created = 0;
-        InfoCenterMgr::registerForm(InfoCenterMgr::RegionForm, [&](QWidget *parent) {
+        OrvFormRegistry::registerForm(OrvFormNames::Region, [&](QWidget *parent) {
             ++created;
             auto *w = new QLabel("regions", parent);
             w->setObjectName("regionForm");
@@ -245,7 +355,38 @@ private slots:
         window.showRegionInfoForm();
         QCOMPARE(created, 1);
         QCOMPARE(window.currentForm()->objectName(), QString("regionForm"));
-        InfoCenterMgr::registerForm(InfoCenterMgr::RegionForm, nullptr);
+        QCOMPARE(window.form(InfoCenterMgr::MediaForm)->objectName(), QString("unavailableForm"));
+        OrvFormRegistry::registerForm(OrvFormNames::Region, nullptr);
+        QVERIFY(!OrvFormRegistry::has(OrvFormNames::Region));
+    }
+
+    void everyFormSlotHasItsOwnRegistryName()
+    {
+        // Each slot opens what is registered under its own name, and only that.
+        QSet<QString> names;
+        for (int i = 0; i < InfoCenterMgr::FormCount; ++i) {
+            const auto slot = static_cast<InfoCenterMgr::FormSlot>(i);
+            const char *name = InfoCenterMgr::formName(slot);
+            QVERIFY(name && *name);
+            names.insert(QString::fromLatin1(name));
+            OrvFormRegistry::registerForm(name, [name](QWidget *parent) {
+                auto *w = new QLabel(parent);
+                w->setObjectName(QString::fromLatin1(name));
+                return w;
+            });
+        }
+        QCOMPARE(names.size(), int(InfoCenterMgr::FormCount));
+        {
+            InfoCenterMgr window(nullptr, 0);
+            for (int i = 0; i < InfoCenterMgr::FormCount; ++i) {
+                const auto slot = static_cast<InfoCenterMgr::FormSlot>(i);
+                window.formButton(slot)->click();
+                QCOMPARE(window.currentForm()->objectName(),
+                         QString::fromLatin1(InfoCenterMgr::formName(slot)));
+            }
+        }
+        for (const QString &n : names)
+            OrvFormRegistry::registerForm(n.toStdString(), nullptr);
     }
 
     void clockShowsLocalTimeThenSwitchesToServerTime()
@@ -255,8 +396,7 @@ private slots:
             InfoCenterMgr window(&idle, 0);
             window.clockTick();
             QCOMPARE(window.serverTime(), 0);
-            QCOMPARE(window.clockDateLabel()->text(),
-                     QDate::currentDate().toString("yyyy-MM-dd"));
+            QCOMPARE(window.clockDateLabel()->text(), QDate::currentDate().toString("yyyy-MM-dd"));
         }
         auto center = loggedInCenter();
         QVERIFY(center);
@@ -273,6 +413,45 @@ private slots:
         window.clockTick();
         QCOMPARE(window.clockTimeLabel()->text(),
                  QDateTime::fromSecsSinceEpoch(next).toString("hh:mm:ss"));
+        center->stopWorker();
+    }
+
+    void lateTimeReplyReachesTheClockWhileAnotherRequestIsPending()
+    {
+        auto center = loggedInCenter();
+        QVERIFY(center);
+        m_server->setReplyDelayMs(300);        // every answer comes after the next request went out
+        InfoCenterMgr window(center.get(), 0); // sends the server-time query
+        QCOMPARE(window.serverTime(), 0);
+        // What the first form does next: a blocking request of its own.
+        const RequestResult rc = center->sendAndWait(
+            OrvCommandRequest::keepAlive(center->nextCSeq()), RequestKinds::KeepAlive);
+        m_server->setReplyDelayMs(0);
+        QCOMPARE(rc, RequestAccepted);
+        QVERIFY(QTest::qWaitFor([&] { return center->systemTimeText() != "----"; }, 2000));
+        const qint64 t = QString::fromStdString(center->systemTimeText()).toLongLong();
+        QVERIFY(qAbs(t - QDateTime::currentSecsSinceEpoch()) < 5);
+        window.clockTick();
+        QCOMPARE(window.serverTime(), t + 1);
+        center->stopWorker();
+    }
+
+    void conflictDialogListsTerminalsAsReceived()
+    {
+        auto center = loggedInCenter();
+        QVERIFY(center);
+        OrvNetLosssHandle handle(center.get());
+        DialogWatcher watcher;
+        m_server->pushTerminalConflict(R"({"terminalId":"007"})"); // not a list: no dialog
+        m_server->pushTerminalConflict(
+            R"([{"ip":"10.0.0.9","name":"Yard","terminalId":"9","type":"6"},)"
+            R"({"ip":"10.0.0.7","name":"","terminalId":"007","type":"6"}])");
+        QVERIFY(QTest::qWaitFor([&] { return !watcher.texts.isEmpty(); }, 3000));
+        QTest::qWait(200);
+        QCOMPARE(watcher.texts,
+                 QStringList{QString::fromUtf8("设备ID冲突，请重新设置!\r\n\r\n"
+                                               "  ID:9 Name:Yard IP:10.0.0.9\r\n"
+                                               "  ID:007 Name:007 IP:10.0.0.7\r\n")});
         center->stopWorker();
     }
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -184,6 +186,38 @@ TEST_F(ReplyTest, UnknownCSeqIsDroppedAndOldestDuplicateAnsweredFirst)
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.front(), "mic:ok:100:");
     EXPECT_EQ(center.pendingCount(), 1);
+}
+
+// The main window asks for the time while its first form's list request goes out: the time reply
+// that arrives after that request went pending must still reach the clock.
+TEST_F(ReplyTest, LateTimeReplyReachesTheClockWhileAnotherRequestIsPending)
+{
+    ASSERT_EQ(center.sendSystemTimeQuery(), 0);
+    ASSERT_EQ(center.sendAndRemember(OrvCommandRequest::typedPost(50, "List", "{}\n"), 100), 0);
+    std::string sent;
+    for (int i = 0; i < 200 && sent.find("Packet-Type:List") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sent = peer.received();
+    }
+    const size_t at = sent.find("Packet-Type:GetSystemTime");
+    ASSERT_NE(at, std::string::npos) << sent;
+    const size_t cseqAt = sent.rfind("CSeq:", at);
+    ASSERT_NE(cseqAt, std::string::npos);
+    const int timeCSeq = std::stoi(sent.substr(cseqAt + 5));
+
+    center.onMessage("DBP/1.0 200 OK\r\nCSeq: " + std::to_string(timeCSeq) +
+                     "\r\nContent-Length:28\r\n\r\n{\"SystemTime\":\"1700000000\"}\n");
+    EXPECT_EQ(center.systemTimeText(), "1700000000");
+    EXPECT_EQ(center.pendingCount(), 1); // the list request still waits for its own reply
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "mic:ok:298:{\"SystemTime\":\"1700000000\"}\n");
+
+    // The list reply then finds its entry; the time is not touched by it.
+    journal.clear();
+    center.onMessage("DBP/1.0 200 OK\r\nCSeq: 50\r\nContent-Length:2\r\n\r\n[]");
+    EXPECT_EQ(center.pendingCount(), 0);
+    EXPECT_EQ(journal.front(), "mic:ok:100:[]");
+    EXPECT_EQ(center.systemTimeText(), "1700000000");
 }
 
 TEST_F(ReplyTest, MissingManagerMakesRequestsReturnMinusOne)

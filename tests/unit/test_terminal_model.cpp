@@ -470,17 +470,6 @@ TEST(FireAlarm, SetChannelText)
     EXPECT_EQ(orvSetFAlarmChannelText("A#$%3", 2, "C", 1), "A#$%3!!!!!!C#$%1");
 }
 
-TEST(ConflictReport, SortedText)
-{
-    std::vector<OrvBaseTerminal> entries;
-    ASSERT_TRUE(orvParseConflictReport(
-        R"([{"terminalId":"9","name":"","type":"IP","ip":"10.0.0.9"},)"
-        R"({"terminalId":"3","name":"Hall","type":"Mic11","ip":"10.0.0.3"}])",
-        &entries));
-    EXPECT_EQ(orvConflictText(entries),
-              "\r\n  ID:3 Name:Hall IP:10.0.0.3\r\n  ID:9 Name:9 IP:10.0.0.9\r\n");
-}
-
 // ---- registries ---------------------------------------------------------------------------------
 
 OrvMic mic(int id, const std::string &name)
