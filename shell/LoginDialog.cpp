@@ -140,8 +140,14 @@ void LoginDialog::fillFields()
 {
     m_user->setText(QString::fromLocal8Bit(m_settings.user.c_str()));
     m_password->setFocus();
-    if (!m_commandLinePassword.isEmpty())
+    if (!m_commandLinePassword.isEmpty()) {
+        // The field shows at most 20 characters; a longer command-line password is still used
+        // whole (and checked like any other) until the operator types over it.
         m_password->setText(m_commandLinePassword);
+        m_passwordFromCommandLine = m_password->text() != m_commandLinePassword;
+        connect(m_password, &QLineEdit::textChanged, this,
+                [this] { m_passwordFromCommandLine = false; });
+    }
     m_server->setText(QString::fromLocal8Bit(m_settings.serverIp.c_str()));
     // The port field is hidden, so a file without "ServerPort" would leave nobody able to log
     // in: fall back to the port the form suggests.
@@ -192,7 +198,8 @@ void LoginDialog::on_login_clicked()
         m_user->setFocus();
         return;
     }
-    const QByteArray password = m_password->text().toLocal8Bit();
+    const QByteArray password =
+        (m_passwordFromCommandLine ? m_commandLinePassword : m_password->text()).toLocal8Bit();
     if (static_cast<size_t>(password.size()) > LoginInfo::kMaxPasswordBytes) {
         // The centre keeps the previous user for a longer one, so the server would be asked
         // about somebody else; the field's own limits count characters, not bytes, and the

@@ -67,4 +67,5 @@ private:
     bool m_accepted = false;
     bool m_busy = false;
     bool m_unattended = false;
+    bool m_passwordFromCommandLine = false; // the field holds a cut copy of it
 };

@@ -205,6 +205,48 @@ private slots:
         QTextCodec::setCodecForLocale(nullptr);
     }
 
+    void commandLinePasswordIsUsedWholeUntilTypedOver()
+    {
+        // The field shows 20 characters; a longer password from the command line must neither
+        // be cut (and reported as wrong) nor escape the byte limit.
+        const QString p24 = QStringLiteral("abcdefghijklmnopqrstuvwx");
+        const QString p40 = p24 + QStringLiteral("0123456789012345");
+        const struct
+        {
+            const char *name;
+            QString password;
+            QString typed; // what the operator types over it, if anything
+            std::string sent;
+            QString message;
+        } cases[] = {
+            {"24 characters", p24, QString(), p24.toStdString(),
+             QString::fromUtf8("用户名或者密码错误，请重新输入!")},
+            {"40 characters", p40, QString(), "previous",
+             QString::fromUtf8("密码过长，最多32个字节，请重新输入!")},
+            {"typed over", p40, QStringLiteral("other1"), "other1",
+             QString::fromUtf8("用户名或者密码错误，请重新输入!")},
+        };
+        for (const auto &c : cases) {
+            OrvManageCenter center;
+            center.setUser("previous", "previous");
+            LoginDialog dialog(&center, c.password);
+            dialog.serverEdit()->setText("127.0.0.1");
+            dialog.portEdit()->setText(QString::number(m_server->port()));
+            dialog.userEdit()->setText("admin");
+            QCOMPARE(dialog.passwordEdit()->text(), c.password.left(20));
+            if (!c.typed.isEmpty()) {
+                dialog.passwordEdit()->selectAll();
+                QTest::keyClicks(dialog.passwordEdit(), c.typed);
+            }
+            DialogWatcher watcher;
+            dialog.on_login_clicked();
+            QVERIFY2(!dialog.loginAccepted(), c.name);
+            QCOMPARE(watcher.texts, QStringList{c.message});
+            QCOMPARE(center.loginInfo().password, c.sent);
+            center.stopWorker();
+        }
+    }
+
     void refusedAutomaticLoginEndsTheStartUpWithoutTheDialog()
     {
         const struct
