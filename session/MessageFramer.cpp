@@ -120,9 +120,9 @@ void MessageFramer::append(const char *data, size_t size)
     // message's declared end, so the last step fits the message instead of up to twice it.
     size_t target = std::max(kept + size, 2 * kept);
     if (m_state == 1) {
+        // These bytes complete the message (or bring it nearer its end): no room beyond.
         const size_t declaredEnd = m_bodyStart - m_pos + static_cast<size_t>(m_expected);
-        if (declaredEnd >= kept + size)
-            target = std::min(target, declaredEnd);
+        target = declaredEnd >= kept + size ? std::min(target, declaredEnd) : kept + size;
     }
     // A fresh string reserves exactly what is asked (growing one in place may round up to
     // twice its capacity); consumed bytes are left behind on the way.
