@@ -133,8 +133,9 @@ TEST(MessageFramer, BigMessageLeavesNoBigBufferBehind)
         EXPECT_TRUE(got[1] == big) << taking;
         EXPECT_EQ(got[2], kReply);
         EXPECT_LE(framer.capacity(), MessageFramer::kKeepCapacity) << taking;
-        if (taking) // the buffer's growth stopped at the declared end
+        if (taking) { // the buffer's growth stopped at the declared end
             EXPECT_LT(bigCapacity, big.size() + 64 * 1024);
+        }
     }
 }
 
