@@ -829,19 +829,21 @@ struct SimServer::Impl
         acceptFailuresUnreported = 0;
     }
 
+    // Said (at most once a second) before the client sees its connection closed.
     void refuseConnection(int fd, const std::string &peer)
     {
-        ::close(fd);
         count([](SimStats &s) { ++s.refusedConnections; });
         ++refusalsUnreported;
         const Clock::time_point now = Clock::now();
-        if (now - lastRefusalNotice < std::chrono::seconds(1))
-            return;
-        lastRefusalNotice = now;
-        notice("connection from " + peer + " refused: " + std::to_string(options.maxConnections) +
-               " connections open, the most served at once (" + std::to_string(refusalsUnreported) +
-               " refused since the last notice)");
-        refusalsUnreported = 0;
+        if (now - lastRefusalNotice >= std::chrono::seconds(1)) {
+            lastRefusalNotice = now;
+            notice("connection from " + peer + " refused: " +
+                   std::to_string(options.maxConnections) +
+                   " connections open, the most served at once (" +
+                   std::to_string(refusalsUnreported) + " refused since the last notice)");
+            refusalsUnreported = 0;
+        }
+        ::close(fd);
     }
 
     void acceptAll()

@@ -109,7 +109,7 @@ TEST(SimLimits, ConnectionThatNeverLogsInIsClosedAfterTheLimit)
     Client idle(server->port());
     ASSERT_TRUE(idle.connected());
     EXPECT_TRUE(idle.closedWithin(3000));
-    EXPECT_TRUE(anyContains(server->notices(), "no login within 400 ms"));
+    EXPECT_TRUE(waitFor([&] { return anyContains(server->notices(), "no login within 400 ms"); }));
     EXPECT_EQ(server->stats().loginTimeouts, 1);
     // The logged-in client is still served.
     member->send("ONLINE DBP/1.0\r\nCSeq: 2\r\n\r\n");
@@ -127,7 +127,8 @@ TEST(SimLimits, ConnectionsOverTheCapAreRefusedWithANotice)
     ASSERT_TRUE(waitFor([&] { return server->connectionCount() == 3; }));
     Client fourth(server->port());
     EXPECT_TRUE(fourth.closedWithin(3000));
-    EXPECT_TRUE(anyContains(server->notices(), "refused: 3 connections open"));
+    EXPECT_TRUE(
+        waitFor([&] { return anyContains(server->notices(), "refused: 3 connections open"); }));
     EXPECT_EQ(server->stats().refusedConnections, 1);
     member->send("ONLINE DBP/1.0\r\nCSeq: 2\r\n\r\n");
     EXPECT_EQ(member->readMessage(), ok(2));
