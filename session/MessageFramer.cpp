@@ -32,10 +32,10 @@ long long declaredLength(const char *begin, const char *end)
 
 } // namespace
 
-void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
+template <class Deliver> void MessageFramer::run(const char *data, size_t size, Deliver deliver)
 {
     if (size)
-        m_buf.append(data, size);
+        append(data, size);
     for (;;) {
         if (m_state == 0) {
             const size_t from = std::max(m_pos, m_scanFrom);
@@ -59,16 +59,16 @@ void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
                 continue;
             }
             if (len < 0) {
-                sink(std::string_view(m_buf).substr(m_pos, bodyStart - m_pos));
+                const size_t start = m_pos;
                 m_pos = bodyStart;
+                deliver(start, bodyStart);
                 continue;
             }
+            // Nothing is reserved for the declared body: a header alone must not cost its
+            // Content-Length in memory. The buffer grows as the bytes come (see append).
             m_expected = len;
             m_bodyStart = bodyStart;
             m_state = 1;
-            // Grow once for a big body instead of doubling (and copying) along the way.
-            if (m_buf.capacity() < bodyStart + static_cast<size_t>(len))
-                m_buf.reserve(bodyStart + static_cast<size_t>(len));
         }
         // State 1: want the body.
         if (m_buf.size() - m_bodyStart < static_cast<size_t>(m_expected))
@@ -78,30 +78,99 @@ void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
         m_pos = msgEnd;
         m_state = 0;
         m_expected = 0;
-        sink(std::string_view(m_buf).substr(msgStart, msgEnd - msgStart));
+        deliver(msgStart, msgEnd);
     }
     compact();
 }
 
-void MessageFramer::compact()
+void MessageFramer::feed(const char *data, size_t size, const Sink &sink)
 {
-    // Dropping consumed bytes only once they are the larger part keeps appends linear overall.
-    if (m_pos == 0 || (m_pos < m_buf.size() && m_pos < m_buf.size() / 2))
+    run(data, size, [&](size_t start, size_t end) {
+        sink(std::string_view(m_buf).substr(start, end - start));
+    });
+}
+
+void MessageFramer::feedTaking(const char *data, size_t size, const TakingSink &sink)
+{
+    run(data, size, [&](size_t start, size_t end) {
+        if (end - start < kHandOverBytes) {
+            sink(m_buf.substr(start, end - start));
+            return;
+        }
+        // The message leaves with the buffer; what follows it starts a fresh one.
+        std::string message;
+        message.swap(m_buf);
+        m_buf.assign(message, end, std::string::npos);
+        m_scanFrom = 0;
+        m_pos = 0;
+        message.resize(end);
+        message.erase(0, start);
+        sink(std::move(message));
+    });
+}
+
+void MessageFramer::append(const char *data, size_t size)
+{
+    const size_t kept = m_buf.size() - m_pos;
+    if (m_buf.size() + size <= m_buf.capacity()) {
+        m_buf.append(data, size);
         return;
+    }
+    // Doubling keeps appends linear overall; while a body is awaited the growth stops at the
+    // message's declared end, so the last step fits the message instead of up to twice it.
+    size_t target = std::max(kept + size, 2 * kept);
+    if (m_state == 1) {
+        // These bytes complete the message (or bring it nearer its end): no room beyond.
+        const size_t declaredEnd = m_bodyStart - m_pos + static_cast<size_t>(m_expected);
+        target = declaredEnd >= kept + size ? std::min(target, declaredEnd) : kept + size;
+    }
+    // A fresh string reserves exactly what is asked (growing one in place may round up to
+    // twice its capacity); consumed bytes are left behind on the way.
+    std::string grown;
+    grown.reserve(target);
+    grown.append(m_buf, m_pos, kept);
+    grown.append(data, size);
+    m_buf.swap(grown);
+    m_scanFrom = m_scanFrom > m_pos ? m_scanFrom - m_pos : 0;
+    if (m_state == 1)
+        m_bodyStart -= m_pos;
+    m_pos = 0;
+}
+
+void MessageFramer::dropConsumed()
+{
     m_buf.erase(0, m_pos);
     m_scanFrom = m_scanFrom > m_pos ? m_scanFrom - m_pos : 0;
     if (m_state == 1)
         m_bodyStart -= m_pos;
     m_pos = 0;
-    // The buffer keeps its memory for the next big list reply, unless it grew past the body
-    // limit's worth.
-    if (m_buf.empty() && m_buf.capacity() > kMaxBodyBytes / 4)
-        std::string().swap(m_buf);
+}
+
+void MessageFramer::compact()
+{
+    // A buffer that grew for a big message gives the memory back once the message is gone.
+    const size_t kept = m_buf.size() - m_pos;
+    if (m_buf.capacity() > kKeepCapacity && kept <= kKeepCapacity / 2 &&
+        (m_state == 0 || m_bodyStart - m_pos + static_cast<size_t>(m_expected) <= kKeepCapacity)) {
+        std::string small;
+        small.reserve(std::max(kept, static_cast<size_t>(4096)));
+        small.append(m_buf, m_pos, kept);
+        m_scanFrom = m_scanFrom > m_pos ? m_scanFrom - m_pos : 0;
+        if (m_state == 1)
+            m_bodyStart -= m_pos;
+        m_pos = 0;
+        m_buf.swap(small);
+        return;
+    }
+    // Dropping consumed bytes only once they are the larger part keeps appends linear overall.
+    if (m_pos == 0 || (m_pos < m_buf.size() && m_pos < m_buf.size() / 2))
+        return;
+    dropConsumed();
 }
 
 void MessageFramer::reset()
 {
-    m_buf.clear();
+    std::string().swap(m_buf);
     m_pos = m_scanFrom = m_bodyStart = 0;
     m_state = 0;
     m_expected = 0;

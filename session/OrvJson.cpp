@@ -1,5 +1,6 @@
 #include "OrvJson.h"
 
+#include <exception>
 #include <memory>
 
 namespace orv {
@@ -18,12 +19,20 @@ std::string writeJson(const Json::Value &value)
 bool parseJson(const std::string &text, Json::Value *value)
 {
     Json::CharReaderBuilder builder;
+    // jsoncpp throws past this depth ("[[[[..." from a peer); no body the console reads comes
+    // near it.
+    builder["stackLimit"] = kMaxJsonDepth;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     Json::Value parsed;
-    bool ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    bool ok = false;
+    try {
+        ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    } catch (const std::exception &) {
+        ok = false; // too deep, or too big to hold: the text does not parse for us
+    }
     if (value)
-        *value = ok ? parsed : Json::Value();
+        *value = ok ? std::move(parsed) : Json::Value();
     return ok;
 }
 

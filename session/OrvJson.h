@@ -10,7 +10,11 @@ namespace orv {
 // (counted in Content-Length).
 std::string writeJson(const Json::Value &value);
 
-// Parses text as JSON; false (and a null value) when it does not parse.
+// Nesting deeper than this does not parse.
+constexpr int kMaxJsonDepth = 256;
+
+// Parses text as JSON; false (and a null value) when it does not parse, nests deeper than
+// kMaxJsonDepth or cannot be held. Never throws.
 bool parseJson(const std::string &text, Json::Value *value);
 
 // A member read the way every row is read: as text, missing or non-string members as "".

@@ -156,20 +156,43 @@ int OrvManageCenter::classify(std::string_view text)
     return ClassNone;
 }
 
-void OrvManageCenter::onMessage(std::string_view text)
+namespace {
+
+// Runs one step of the dispatch; an exception from it (a manager, a listener, a library under
+// them) drops the message being dispatched, never the session. False when it threw.
+template <class Step> bool guarded(const char *what, Step &&step)
 {
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("%s dropped: %s", what, e.what());
+    } catch (...) {
+        qWarning("%s dropped by an unknown error", what);
+    }
+    return false;
+}
+
+} // namespace
+
+void OrvManageCenter::onMessage(std::string text)
+{
+    const int messageClass = classify(text);
     OrvServerRequest &msg = parsedMessage();
-    msg.parse(text);
-    switch (classify(text)) {
+    // The body is cut out of the message in place: a list reply of many megabytes is not copied.
+    msg.parseTaking(std::move(text));
+    switch (messageClass) {
     case ClassOk:
     case ClassFailed: {
-        const bool ok = classify(text) == ClassOk;
+        const bool ok = messageClass == ClassOk;
         const std::string &body = msg.body; // the worker parses nothing else until this returns
+        // The pending entry is completed even when a handler throws, so the waiting caller is
+        // released at once instead of at its time-out.
         const ReplyMatch match = completeReply(msg.cseq, ok, [&](RequestKind kind) {
-            onReplyMatched(kind, ok, body);
+            guarded("reply", [&] { onReplyMatched(kind, ok, body); });
         });
         if (match == ReplyMatch::NoneWaiting)
-            onUnmatchedReply(msg.cseq, ok, body);
+            guarded("unmatched reply", [&] { onUnmatchedReply(msg.cseq, ok, body); });
         break;
     }
     case ClassPost:
@@ -180,36 +203,48 @@ void OrvManageCenter::onMessage(std::string_view text)
                 callback = m_conflict;
             }
             if (callback)
-                callback(0, msg.body);
+                guarded("terminal conflict", [&] { callback(0, msg.body); });
             break;
         }
-        {
+        guarded("push", [&] {
             const std::string key = msg.packetType + "_" + msg.packetSubtype;
             for (auto &m : m_managers) {
                 if (m && m->onPush(key, msg.body))
                     break;
             }
-        }
+        });
         break;
     case ClassSet:
         // The body is what a manager needs from a SET message (the XML scheme sets); an empty
         // text would leave every manager unable to take one.
-        for (auto &m : m_managers) {
-            if (m && m->onSetMessage(msg.body))
-                break;
-        }
+        guarded("set message", [&] {
+            for (auto &m : m_managers) {
+                if (m && m->onSetMessage(msg.body))
+                    break;
+            }
+        });
         break;
     case ClassDelete:
         // The Packet-Type names what was deleted ("Region"); managers compare it with their
         // name, so an empty text would never match.
-        for (auto &m : m_managers) {
-            if (m)
-                m->onDeleteMessage(msg.packetType, msg.id);
-        }
+        guarded("delete message", [&] {
+            for (auto &m : m_managers) {
+                if (m)
+                    m->onDeleteMessage(msg.packetType, msg.id);
+            }
+        });
         break;
-    default:
-        break;
+    default: break;
     }
+    // Nothing reads the message once it is dispatched; a big body is not kept until the next.
+    msg.reset();
+}
+
+void OrvManageCenter::releaseReplyBody(const std::string &body)
+{
+    OrvServerRequest &msg = parsedMessage();
+    if (&body == &msg.body)
+        std::string().swap(msg.body);
 }
 
 void OrvManageCenter::onReplyMatched(RequestKind kind, bool ok, const std::string &body)

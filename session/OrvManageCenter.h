@@ -77,9 +77,15 @@ public:
     void onLoginResult(bool ok) override;
     void onReplyMatched(RequestKind kind, bool ok, const std::string &body) override;
     void onUnmatchedReply(int cseq, bool ok, const std::string &body) override;
-    void onMessage(std::string_view text) override;
+    void onMessage(std::string text) override;
     int reserved() override { return 0; }
     int sendLoginNow() override;
+
+    // For a reply handler on the worker that has read body (the reply being dispatched) into
+    // records only it keeps: frees the body before the records are filed, so a big list is not
+    // held as text and as records at once. Managers after the caller see an empty body. Nothing
+    // happens when body is not the reply being dispatched.
+    void releaseReplyBody(const std::string &body);
 
     // Message classes of the dispatcher, by the first text found anywhere in a message.
     enum MessageClass { ClassOk = 0, ClassFailed, ClassPost, ClassSet, ClassDelete, ClassNone = -1 };

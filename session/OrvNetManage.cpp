@@ -9,6 +9,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 OrvNetManage::OrvNetManage() : m_clock(&orv::systemClock()) {}
 
@@ -264,7 +269,24 @@ OrvNetManage::ReplyMatch OrvNetManage::completeReply(
 
 void OrvNetManage::feedFramer(const char *data, size_t size)
 {
-    m_framer.feed(data, size, [this](std::string_view message) { onMessage(message); });
+    m_framer.feedTaking(data, size, [this](std::string &&message) {
+        const bool big = message.size() >= kBigMessageBytes;
+        try {
+            onMessage(std::move(message));
+        } catch (const std::exception &e) {
+            qWarning("received message dropped: %s", e.what());
+        } catch (...) {
+            qWarning("received message dropped by an unknown error");
+        }
+#ifdef __GLIBC__
+        // The allocator keeps freed heap pages of the rows parsed from a big list; the list
+        // itself now lives in its registry, so hand the rest back.
+        if (big)
+            malloc_trim(0);
+#else
+        (void)big;
+#endif
+    });
 }
 
 int OrvNetManage::close()

@@ -30,6 +30,8 @@ public:
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kReceiveWaitMs = 200;
     static constexpr int kReceiveBlock = 4096;
+    // A message this long is followed by giving freed memory back to the system.
+    static constexpr size_t kBigMessageBytes = 1024 * 1024;
 
     OrvNetManage();
     virtual ~OrvNetManage();
@@ -43,7 +45,8 @@ public:
     virtual void stop();                     // stop flag = 1
     virtual void onReplyMatched(RequestKind kind, bool ok, const std::string &body);
     virtual void onUnmatchedReply(int cseq, bool ok, const std::string &body);
-    virtual void onMessage(std::string_view text) = 0;
+    // One complete message; the text is the dispatcher's to keep or take apart.
+    virtual void onMessage(std::string text) = 0;
     virtual int reserved() = 0;
     virtual int sendLoginNow() = 0;
 
@@ -89,7 +92,10 @@ protected:
     // finds the managers' work on it done.
     ReplyMatch completeReply(int cseq, bool ok, const std::function<void(RequestKind)> &fanOut);
     void clearPending();
+    // Frames the bytes and dispatches each complete message. An exception from one message drops
+    // that message only; after a big message its memory goes back to the system.
     void feedFramer(const char *data, size_t size);
+    const MessageFramer &framer() const { return m_framer; }
     void clearStop() { m_stop.store(false); }
     std::function<void()> connectionLossCallback() const;
     OrvServerRequest &parsedMessage() { return m_parsed; }

@@ -4,6 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+namespace {
+
+constexpr size_t kKeepBodyCapacity = 64 * 1024;
+
+} // namespace
+
 void OrvServerRequest::reset()
 {
     cseq = -1;
@@ -11,7 +17,10 @@ void OrvServerRequest::reset()
     contentLength = 0;
     packetType.clear();
     packetSubtype.clear();
-    body.clear();
+    if (body.capacity() > kKeepBodyCapacity)
+        std::string().swap(body);
+    else
+        body.clear();
     data.clear();
     extra1.clear();
     extra2.clear();
@@ -47,6 +56,22 @@ void OrvServerRequest::parse(std::string_view message)
     const size_t headerEnd = message.find("\r\n\r\n");
     if (headerEnd != std::string_view::npos)
         body.assign(message.substr(headerEnd + 4));
+    parseHeaders(message);
+}
+
+void OrvServerRequest::parseTaking(std::string &&message)
+{
+    reset();
+    parseHeaders(message);
+    const size_t headerEnd = message.find("\r\n\r\n");
+    if (headerEnd == std::string::npos)
+        return;
+    message.erase(0, headerEnd + 4);
+    body = std::move(message);
+}
+
+void OrvServerRequest::parseHeaders(std::string_view message)
+{
 
     // Every name ends in ':', so one pass over the colons of a line finds every name in it;
     // a list reply of many megabytes is then read once instead of once per name.

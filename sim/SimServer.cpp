@@ -52,7 +52,12 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxHeaderBlock = 64 * 1024;
 constexpr long long kMaxBody = 64LL * 1024 * 1024;
 constexpr size_t kKeepReceived = 10000;
+constexpr size_t kKeepReceivedBytes = 64u * 1024 * 1024;
 constexpr size_t kKeepViolations = 10000;
+// Receive and send memory a connection keeps once its buffer is empty again.
+constexpr size_t kKeepBufferCapacity = 64 * 1024;
+// Pushes queued for a client that reads nothing close it at this many times the output bound.
+constexpr size_t kSlowReaderFactor = 16;
 
 const char *const kOk = "DBP/1.0 200 OK";
 const char *const kFailed = "DBP/1.0 400 FAILED";
@@ -482,7 +487,15 @@ bool checkJsonBody(const std::string &body, Json::Value *out, std::vector<std::s
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     Json::Value v;
-    if (!reader->parse(body.data(), body.data() + body.size(), &v, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(body.data(), body.data() + body.size(), &v, &errors);
+    } catch (const std::exception &e) {
+        // jsoncpp throws past its nesting limit ("[[[[..."): a fault of the body like any other.
+        errors = e.what();
+        v = Json::Value();
+    }
+    if (!parsed) {
         std::string first = errors.substr(0, errors.find('\n', errors.find('\n') + 1));
         faults->push_back("invalid JSON body (" + printable(trim(first), 120) + ")");
         return false;
@@ -560,13 +573,17 @@ struct Connection
     size_t headerEnd = 0; // just past the CR LF CR LF
     size_t bodyLen = 0;
     Clock::time_point lastData;
+    Clock::time_point accepted;
     std::string out;
     size_t outOff = 0;
     std::deque<std::pair<Clock::time_point, std::string>> delayed;
+    size_t delayedBytes = 0;
     bool loggedIn = false;
     std::unordered_set<int> seenCSeqs;
 
     bool partial() const { return wantBody || inOff < in.size(); }
+    // Bytes of replies and pushes the client has not taken yet.
+    size_t pendingOutput() const { return out.size() - outOff + delayedBytes; }
 };
 
 thread_local const void *t_serverThreadOwner = nullptr;
@@ -597,6 +614,16 @@ struct SimServer::Impl
     int messages = 0;
     std::deque<std::string> violationList;
     std::deque<std::string> receivedList;
+    size_t receivedBytes = 0;
+    std::deque<std::string> noticeList;
+    SimStats counters; // inputBufferBytes is computed on demand
+
+    // Server thread only: accepting pauses until then after a failed accept.
+    Clock::time_point acceptPausedUntil;
+    Clock::time_point lastAcceptNotice;
+    int acceptFailuresUnreported = 0;
+    Clock::time_point lastRefusalNotice;
+    int refusalsUnreported = 0;
 
     // Work handed to the server thread by the control methods.
     std::mutex cmdMutex;
@@ -626,6 +653,36 @@ struct SimServer::Impl
         violationList.push_back(entry);
         if (violationList.size() > kKeepViolations)
             violationList.pop_front();
+    }
+
+    // A line about connection housekeeping: always on the console (these are the lines an
+    // operator needs when clients misbehave) and kept for notices().
+    void notice(const std::string &line)
+    {
+        printLine(line);
+        std::lock_guard<std::mutex> lock(stateMutex);
+        noticeList.push_back(line);
+        if (noticeList.size() > kKeepViolations)
+            noticeList.pop_front();
+    }
+
+    template <class Change> void count(Change change)
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        change(counters);
+    }
+
+    void notePending(const Connection &c)
+    {
+        const size_t pending = c.pendingOutput();
+        std::lock_guard<std::mutex> lock(stateMutex);
+        counters.maxPendingOutputBytes = std::max(counters.maxPendingOutputBytes, pending);
+    }
+
+    // The client has this much unread: read and answer nothing more from it until it catches up.
+    bool outputFull(const Connection &c) const
+    {
+        return c.pendingOutput() >= options.maxPendingOutputBytes;
     }
 
     void wake()
@@ -681,7 +738,10 @@ struct SimServer::Impl
             }
         }
         if (c.outOff == c.out.size()) {
-            c.out.clear();
+            if (c.out.capacity() > kKeepBufferCapacity)
+                std::string().swap(c.out);
+            else
+                c.out.clear();
             c.outOff = 0;
         } else if (c.outOff > (1u << 20) && c.outOff > c.out.size() / 2) {
             c.out.erase(0, c.outOff);
@@ -695,6 +755,21 @@ struct SimServer::Impl
             return;
         c.out += bytes;
         flush(c);
+        if (c.fd >= 0)
+            notePending(c);
+    }
+
+    // A push for a client: one that has left this much unread for this long is not reading at
+    // all, and its queue would grow with every change on the server.
+    bool slowReader(Connection &c)
+    {
+        if (c.fd < 0 || c.pendingOutput() < kSlowReaderFactor * options.maxPendingOutputBytes)
+            return false;
+        notice("[c" + std::to_string(c.id) + "] closed: " + std::to_string(c.pendingOutput()) +
+               " bytes of replies and pushes left unread");
+        count([](SimStats &s) { ++s.slowReadersClosed; });
+        closeConn(c);
+        return true;
     }
 
     // Keeps the order of replies and the pushes they cause while a reply delay is in force.
@@ -702,10 +777,13 @@ struct SimServer::Impl
     {
         if (c.fd < 0)
             return;
-        if (c.delayed.empty() && due <= Clock::now())
+        if (c.delayed.empty() && due <= Clock::now()) {
             sendNow(c, bytes);
-        else
+        } else {
             c.delayed.emplace_back(due, bytes);
+            c.delayedBytes += bytes.size();
+            notePending(c);
+        }
     }
 
     void releaseDue(Connection &c, Clock::time_point now)
@@ -713,6 +791,7 @@ struct SimServer::Impl
         bool any = false;
         while (!c.delayed.empty() && c.delayed.front().first <= now) {
             c.out += c.delayed.front().second;
+            c.delayedBytes -= c.delayed.front().second.size();
             c.delayed.pop_front();
             any = true;
         }
@@ -722,15 +801,54 @@ struct SimServer::Impl
 
     void pushToAll(const std::string &bytes)
     {
-        for (auto &c : conns)
-            sendNow(*c, bytes);
+        for (auto &c : conns) {
+            if (!slowReader(*c))
+                sendNow(*c, bytes);
+        }
         if (options.verbose)
             printLine("[all] >>> " + printable(bytes, 200));
     }
 
+    bool acceptPaused(Clock::time_point now) const { return now < acceptPausedUntil; }
+
+    // Out of descriptors (or memory) the listening socket stays readable and every accept fails
+    // at once: pause accepting for a while instead of spinning on it, and say so at most once a
+    // second.
+    void acceptFailed(int error)
+    {
+        const Clock::time_point now = Clock::now();
+        acceptPausedUntil = now + std::chrono::milliseconds(options.acceptBackoffMs);
+        count([](SimStats &s) { ++s.acceptFailures; });
+        ++acceptFailuresUnreported;
+        if (now - lastAcceptNotice < std::chrono::seconds(1))
+            return;
+        lastAcceptNotice = now;
+        notice("accept failed (" + std::string(std::strerror(error)) + ", " +
+               std::to_string(acceptFailuresUnreported) + " time(s)); accepting again in " +
+               std::to_string(options.acceptBackoffMs) + " ms");
+        acceptFailuresUnreported = 0;
+    }
+
+    // Said (at most once a second) before the client sees its connection closed.
+    void refuseConnection(int fd, const std::string &peer)
+    {
+        count([](SimStats &s) { ++s.refusedConnections; });
+        ++refusalsUnreported;
+        const Clock::time_point now = Clock::now();
+        if (now - lastRefusalNotice >= std::chrono::seconds(1)) {
+            lastRefusalNotice = now;
+            notice("connection from " + peer + " refused: " +
+                   std::to_string(options.maxConnections) +
+                   " connections open, the most served at once (" +
+                   std::to_string(refusalsUnreported) + " refused since the last notice)");
+            refusalsUnreported = 0;
+        }
+        ::close(fd);
+    }
+
     void acceptAll()
     {
-        for (;;) {
+        while (!acceptPaused(Clock::now())) {
             sockaddr_storage ss{};
             socklen_t len = sizeof ss;
             int fd = ::accept4(listenFd, reinterpret_cast<sockaddr *>(&ss), &len,
@@ -738,7 +856,17 @@ struct SimServer::Impl
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptFailed(errno);
                 return;
+            }
+            if (openConnections.load() >= options.maxConnections) {
+                char host[NI_MAXHOST] = "?";
+                char serv[NI_MAXSERV] = "?";
+                ::getnameinfo(reinterpret_cast<sockaddr *>(&ss), len, host, sizeof host, serv,
+                              sizeof serv, NI_NUMERICHOST | NI_NUMERICSERV);
+                refuseConnection(fd, std::string(host) + ":" + serv);
+                continue;
             }
             int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -746,6 +874,7 @@ struct SimServer::Impl
             c->id = nextConnId++;
             c->fd = fd;
             c->lastData = Clock::now();
+            c->accepted = c->lastData;
             openConnections.fetch_add(1);
             if (options.verbose) {
                 char host[NI_MAXHOST] = "?";
@@ -760,7 +889,9 @@ struct SimServer::Impl
 
     void runCommands()
     {
-        acceptAll(); // a client whose connect() returned before the command counts as connected
+        // A client whose connect() returned before the command counts as connected.
+        if (!acceptPaused(Clock::now()))
+            acceptAll();
         std::deque<std::function<void()>> todo;
         {
             std::lock_guard<std::mutex> lock(cmdMutex);
@@ -779,7 +910,7 @@ struct SimServer::Impl
     {
         char buf[65536];
         size_t total = 0;
-        while (c.fd >= 0 && total < (4u << 20)) {
+        while (c.fd >= 0 && total < (4u << 20) && !outputFull(c)) {
             ssize_t n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) {
                 c.in.append(buf, static_cast<size_t>(n));
@@ -791,9 +922,10 @@ struct SimServer::Impl
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 break;
-            // Peer closed or failed: take what is complete, then report a torn message.
+            // Peer closed or failed: take what is complete, then report a torn message (what
+            // waits behind unread replies is simply dropped with the connection).
             frame(c);
-            if (c.fd >= 0 && c.partial()) {
+            if (c.fd >= 0 && c.partial() && !outputFull(c)) {
                 violation("connection closed in the middle of a message",
                           firstLineOf(std::string_view(c.in).substr(c.inOff)));
             }
@@ -808,7 +940,7 @@ struct SimServer::Impl
     // times, so the cost stays linear in what arrives.
     void frame(Connection &c)
     {
-        while (c.fd >= 0) {
+        while (c.fd >= 0 && !outputFull(c)) {
             if (!c.wantBody) {
                 if (c.inOff == c.in.size())
                     break;
@@ -867,9 +999,30 @@ struct SimServer::Impl
             c.inOff = end;
             c.scanPos = end;
             c.wantBody = false;
-            handleMessage(c, msg, headerLen, framingFault);
+            handleMessageSafely(c, msg, headerLen, framingFault);
         }
         compact(c);
+    }
+
+    // Nothing a client sends may end the server: a message whose handling throws is refused
+    // and reported like any other fault.
+    void handleMessageSafely(Connection &c, const std::string &msg, size_t headerLen,
+                             const std::string &framingFault)
+    {
+        std::string what;
+        try {
+            handleMessage(c, msg, headerLen, framingFault);
+            return;
+        } catch (const std::exception &e) {
+            what = e.what();
+        } catch (...) {
+            what = "unknown error";
+        }
+        violation("message could not be handled (" + printable(what, 120) + ")", firstLineOf(msg));
+        Parsed p = parseLoose(msg.substr(0, headerLen - 4));
+        if (p.hasCSeq && !silent.load())
+            sendAt(c, Clock::now() + std::chrono::milliseconds(replyDelayMs.load()),
+                   buildReply(false, true, p.cseq, std::string()));
     }
 
     void compact(Connection &c)
@@ -877,7 +1030,11 @@ struct SimServer::Impl
         if (c.wantBody)
             return; // offsets of the message under construction stay valid
         if (c.inOff == c.in.size()) {
-            c.in.clear();
+            // A big message (or a discarded partial one) does not keep its memory.
+            if (c.in.capacity() > kKeepBufferCapacity)
+                std::string().swap(c.in);
+            else
+                c.in.clear();
             c.inOff = c.scanPos = 0;
         } else if (c.inOff > 65536 && c.inOff > c.in.size() / 2) {
             c.in.erase(0, c.inOff);
@@ -889,8 +1046,8 @@ struct SimServer::Impl
     // A message that stopped arriving: report it, refuse it when a CSeq can be read, drop it.
     void checkStalled(Connection &c, Clock::time_point now)
     {
-        if (c.fd < 0 || !c.partial())
-            return;
+        if (c.fd < 0 || !c.partial() || outputFull(c))
+            return; // behind unread replies the rest of the input simply waits its turn
         if (now - c.lastData < std::chrono::milliseconds(options.incompleteLimitMs))
             return;
         size_t start = c.wantBody ? c.msgStart : c.inOff;
@@ -920,13 +1077,28 @@ struct SimServer::Impl
         compact(c);
     }
 
+    void checkLogin(Connection &c, Clock::time_point now)
+    {
+        if (c.fd < 0 || c.loggedIn ||
+            now - c.accepted < std::chrono::milliseconds(options.loginLimitMs))
+            return;
+        notice("[c" + std::to_string(c.id) + "] closed: no login within " +
+               std::to_string(options.loginLimitMs) + " ms");
+        count([](SimStats &s) { ++s.loginTimeouts; });
+        closeConn(c);
+    }
+
     void noteReceived(const std::string &msg)
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         ++messages;
         receivedList.push_back(msg);
-        if (receivedList.size() > kKeepReceived)
+        receivedBytes += msg.size();
+        while (receivedList.size() > 1 &&
+               (receivedList.size() > kKeepReceived || receivedBytes > kKeepReceivedBytes)) {
+            receivedBytes -= receivedList.front().size();
             receivedList.pop_front();
+        }
     }
 
     void handleMessage(Connection &c, const std::string &msg, size_t headerLen,
@@ -1049,8 +1221,10 @@ struct SimServer::Impl
             std::string pushBytes = SimServer::buildPush(pushCSeq.fetch_add(1), push);
             if (options.verbose)
                 printLine("[all] >>> " + printable(pushBytes, 200));
-            for (auto &other : conns)
-                sendAt(*other, due, pushBytes);
+            for (auto &other : conns) {
+                if (!slowReader(*other))
+                    sendAt(*other, due, pushBytes);
+            }
         }
     }
 
@@ -1212,17 +1386,25 @@ struct SimServer::Impl
             };
             pfds.clear();
             pfds.push_back({wakeFd, POLLIN, 0});
-            pfds.push_back({listenFd, POLLIN, 0});
+            // While accepting is paused the listening socket is not watched: it stays readable.
+            const bool paused = acceptPaused(now);
+            pfds.push_back({paused ? -1 : listenFd, POLLIN, 0});
+            if (paused)
+                consider(acceptPausedUntil);
             size_t watched = conns.size();
             for (auto &c : conns) {
-                short events = POLLIN;
+                // A client with too many unread replies is not read until it takes them.
+                const bool full = outputFull(*c);
+                short events = full ? 0 : POLLIN;
                 if (c->outOff < c->out.size())
                     events |= POLLOUT;
                 pfds.push_back({c->fd, events, 0});
                 if (!c->delayed.empty())
                     consider(c->delayed.front().first);
-                if (c->partial())
+                if (c->partial() && !full)
                     consider(c->lastData + std::chrono::milliseconds(options.incompleteLimitMs));
+                if (!c->loggedIn)
+                    consider(c->accepted + std::chrono::milliseconds(options.loginLimitMs));
             }
             int n = ::poll(pfds.data(), pfds.size(), static_cast<int>(std::min(timeout, 60000LL)));
             if (n < 0 && errno != EINTR)
@@ -1237,16 +1419,26 @@ struct SimServer::Impl
             for (size_t i = 0; n > 0 && i < watched; ++i) {
                 Connection &c = *conns[i];
                 short re = pfds[i + 2].revents;
-                if (c.fd >= 0 && (re & POLLOUT))
+                if (c.fd >= 0 && (re & POLLOUT)) {
+                    const bool wasFull = outputFull(c);
                     flush(c);
-                if (c.fd >= 0 && (re & (POLLIN | POLLHUP | POLLERR)))
+                    if (wasFull && c.fd >= 0 && !outputFull(c)) {
+                        // Caught up: answer what waited, and time the rest from now on.
+                        c.lastData = Clock::now();
+                        frame(c);
+                    }
+                }
+                if (c.fd >= 0 && (re & (POLLIN | POLLHUP | POLLERR)) && !outputFull(c))
                     readConn(c);
+                else if (c.fd >= 0 && (re & (POLLHUP | POLLERR)) && (re & POLLOUT) == 0)
+                    closeConn(c);
             }
             runCommands();
             now = Clock::now();
             for (auto &c : conns) {
                 releaseDue(*c, now);
                 checkStalled(*c, now);
+                checkLogin(*c, now);
             }
             conns.erase(std::remove_if(conns.begin(), conns.end(),
                                        [](const std::unique_ptr<Connection> &c) {
@@ -1499,6 +1691,29 @@ void SimServer::clearViolations()
 {
     std::lock_guard<std::mutex> lock(d->stateMutex);
     d->violationList.clear();
+}
+
+std::vector<std::string> SimServer::notices() const
+{
+    std::lock_guard<std::mutex> lock(d->stateMutex);
+    return std::vector<std::string>(d->noticeList.begin(), d->noticeList.end());
+}
+
+SimStats SimServer::stats() const
+{
+    SimStats s;
+    {
+        std::lock_guard<std::mutex> lock(d->stateMutex);
+        s = d->counters;
+    }
+    Impl *impl = d.get();
+    size_t input = 0;
+    impl->runOnThread([impl, &input] {
+        for (const auto &c : impl->conns)
+            input += c->in.capacity();
+    });
+    s.inputBufferBytes = input;
+    return s;
 }
 
 std::vector<std::string> SimServer::received() const

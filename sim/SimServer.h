@@ -29,6 +29,27 @@ struct SimOptions
     // sends every message in one piece, so a wait this long means a wrong Content-Length or a
     // missing empty line. The partial message is then refused and discarded.
     int incompleteLimitMs = 1000;
+    // A connection that has not logged in this long after it was accepted is closed.
+    int loginLimitMs = 60000;
+    // Connections served at once; one more is accepted and closed at once, with a notice.
+    int maxConnections = 1000;
+    // Replies waiting for a client that does not read them: past this many bytes the server
+    // stops reading (and answering) that client until it has read them. Pushes that pile up to
+    // kSlowReaderFactor times this much close the connection.
+    size_t maxPendingOutputBytes = 4u * 1024 * 1024;
+    // How long accepting pauses when accept fails for want of descriptors or memory.
+    int acceptBackoffMs = 200;
+};
+
+// Connection housekeeping, for tests and the operator.
+struct SimStats
+{
+    size_t maxPendingOutputBytes = 0; // the most bytes ever waiting for one client
+    size_t inputBufferBytes = 0;      // receive memory held by the open connections now
+    int refusedConnections = 0;       // turned away over maxConnections
+    int acceptFailures = 0;           // accept calls that failed (each followed by a pause)
+    int loginTimeouts = 0;            // closed for not logging in
+    int slowReadersClosed = 0;        // closed for not reading pushes
 };
 
 // One request as the server understood it. Handlers only see requests that passed every check
@@ -128,6 +149,10 @@ public:
     std::vector<std::string> violations() const; // protocol violations seen, oldest first
     void clearViolations();
     std::vector<std::string> received() const;   // complete messages received (last 10000)
+    // What the server said about connections it refused, closed or could not accept, oldest
+    // first (also printed on the console).
+    std::vector<std::string> notices() const;
+    SimStats stats() const;
 
     SimStore &store(); // usable after start()
     // The terminal tables, write packets and live changes; its handlers are registered from

@@ -29,6 +29,9 @@ const char kUsage[] =
     "  --refuse-logins     answer every login with \"DBP/1.0 400 FAILED\"\n"
     "  --silent            read and check messages but answer nothing\n"
     "  --reply-delay-ms N  delay every reply by N milliseconds\n"
+    "  --max-connections N  clients served at once; more are refused (default 1000)\n"
+    "  --login-limit-s N   close a connection that has not logged in after N seconds\n"
+    "                      (default 60)\n"
     "  --quiet             print only the listening line, errors and nothing per message\n"
     "  --help              show this text\n"
     "\n"
@@ -89,13 +92,19 @@ int main(int argc, char **argv)
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--port" || arg == "--media-port" || arg == "--reply-delay-ms" ||
-                   arg == "--live-seed" || arg == "--live-interval-ms") {
+                   arg == "--live-seed" || arg == "--live-interval-ms" ||
+                   arg == "--max-connections" || arg == "--login-limit-s") {
             std::string text;
             if (!needValue(&text))
                 return usageError(arg + " needs a value");
-            long min = arg == "--live-interval-ms" ? 1 : 0;
+            long min = arg == "--live-interval-ms" || arg == "--max-connections" ||
+                               arg == "--login-limit-s"
+                           ? 1
+                           : 0;
             long max = arg == "--reply-delay-ms" || arg == "--live-interval-ms" ? 3600000
                        : arg == "--live-seed"                                  ? 2147483647
+                       : arg == "--max-connections"                            ? 100000
+                       : arg == "--login-limit-s"                              ? 86400
                                                                                : 65535;
             if (!parseInt(text, min, max, &n))
                 return usageError("bad value for " + arg + ": \"" + text + "\"");
@@ -107,6 +116,10 @@ int main(int argc, char **argv)
                 options.liveSeed = static_cast<uint64_t>(n);
             else if (arg == "--live-interval-ms")
                 options.liveIntervalMs = static_cast<int>(n);
+            else if (arg == "--max-connections")
+                options.maxConnections = static_cast<int>(n);
+            else if (arg == "--login-limit-s")
+                options.loginLimitMs = static_cast<int>(n * 1000);
             else
                 replyDelayMs = n;
         } else if (arg == "--data" || arg == "--bind") {

@@ -1,5 +1,6 @@
 #include "OrvTaskText.h"
 
+#include <OrvJson.h>
 #include <OrvThread.h>
 #include <OrvTypes.h>
 
@@ -122,12 +123,10 @@ std::vector<std::string> splitText(const std::string &text, const std::string &s
 
 bool parseJsonRows(const std::string &body, Json::Value *rows)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
+    // The shared reader: it bounds the nesting and never throws.
     Json::Value parsed;
-    if (!reader->parse(body.data(), body.data() + body.size(), &parsed, &errors)) {
-        std::printf("\nreader.getFormatedErrorMessages: %s", errors.c_str());
+    if (!orv::parseJson(body, &parsed)) {
+        std::printf("\nreader.getFormatedErrorMessages: %s", "rows are not JSON\n");
         std::fflush(stdout);
         return false;
     }

@@ -114,6 +114,12 @@ int OrvTermBaseManage::requestRows(RequestKind kind, const std::function<std::st
     return result;
 }
 
+void OrvTermBaseManage::releaseReplyBody(const std::string &body)
+{
+    if (m_center)
+        m_center->releaseReplyBody(body);
+}
+
 bool OrvTermBaseManage::handleListReply(RequestKind, const std::string &)
 {
     return false;

@@ -77,6 +77,8 @@ protected:
     // Sends a list request and reports -1 when the accepted reply did not parse.
     int requestRows(RequestKind kind, const std::function<std::string(int)> &build);
     void markParseFailed() { m_parseFailed.store(true); }
+    // See OrvManageCenter::releaseReplyBody.
+    void releaseReplyBody(const std::string &body);
 
 private:
     OrvManageCenter *m_center;
@@ -110,6 +112,8 @@ protected:
             markParseFailed();
             return;
         }
+        // Each list kind belongs to one family: the text is not needed once it is records.
+        releaseReplyBody(body);
         listDelivery.call(kind, rows);
     }
     void handleChangedRows(const std::string &body) override

@@ -173,22 +173,29 @@ public:
 TEST_F(SessionE2E, BusyWhenAKeepAliveSlipsInAndNothingIsSent)
 {
     RacingCenter racing;
+    // The clock stands still after the login, so the worker sends no keep-alive of its own.
+    orv::ManualClock clock(1'600'000'000);
+    racing.setClock(&clock);
     racing.setServer("127.0.0.1", server.port());
     racing.setUser("admin", "admin123");
     racing.startWorker();
+    ASSERT_TRUE(waitFor([&] { return racing.loginHandler()->phase() == PhaseLoggingIn; }));
+    clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return racing.state() == StateLoggedIn; }));
-    // The worker's own keep-alive may also go out a second after the login; count ours apart.
-    const int onlineBefore = countOf(server.received(), "ONLINE DBP/1.0");
+    // A server that leaves the keep-alive unanswered: its entry stays pending however fast or
+    // slow the machine is, so the request must find it.
+    server.setSilent(true);
     racing.injectKeepAlive = true;
     EXPECT_EQ(racing.sendAndWait(OrvCommandRequest::configQuery(racing.nextCSeq(), "TerminalList",
                                                                 "select * from ipamp"),
                                  3),
               RequestBusy);
-    ASSERT_TRUE(waitFor([&] { return racing.pendingCount() == 0; }));
+    EXPECT_EQ(racing.pendingCount(), 1);
     // The keep-alive reached the server, the query did not.
-    EXPECT_GE(countOf(server.received(), "ONLINE DBP/1.0"), onlineBefore + 1);
+    ASSERT_TRUE(waitFor([&] { return countOf(server.received(), "ONLINE DBP/1.0") == 1; }));
     EXPECT_EQ(countOf(server.received(), "GET DBP/1.0"), 0);
     racing.stopWorker();
+    racing.setClock(nullptr);
 }
 
 TEST_F(SessionE2E, KeepAliveEveryTwentySecondsAndSilenceLimit)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,9 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const size_t n = size - 1;
     MessageFramer framer;
+    MessageFramer taking; // the session's way: big messages leave with the buffer
+    std::vector<std::string> viewed;
+    std::vector<std::string> taken;
     size_t delivered = 0;
     for (size_t off = 0; off < n; off += cut) {
+        taking.feedTaking(bytes + off, std::min(cut, n - off),
+                          [&](std::string &&m) { taken.push_back(std::move(m)); });
         framer.feed(bytes + off, std::min(cut, n - off), [&](std::string_view m) {
+            viewed.emplace_back(m);
             delivered += m.size();
             // Every delivered message holds a complete header block.
             if (m.find("\r\n\r\n") == std::string_view::npos)
@@ -30,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             OrvMsgCheck::classify(r.body);
         });
     }
-    // Nothing is delivered that was not received.
-    if (delivered > n)
+    // Nothing is delivered that was not received, and both ways deliver the same messages.
+    if (delivered > n || viewed != taken)
         std::abort();
     return 0;
 }

@@ -90,4 +90,53 @@ TEST(MessageFramer, EndlessHeaderIsCappedAndFramingRecovers)
     EXPECT_EQ(got[1], kReply);
 }
 
+// A header alone must not cost the Content-Length it declares.
+TEST(MessageFramer, DeclaredLengthReservesNothing)
+{
+    MessageFramer framer;
+    const std::string header = "DBP/1.0 200 OK\r\nCSeq: 3\r\nContent-Length:" +
+                               std::to_string(MessageFramer::kMaxBodyBytes) + "\r\n\r\n";
+    EXPECT_TRUE(feedAll(framer, {header + "[{\"a\""}).empty());
+    EXPECT_EQ(framer.state(), 1);
+    EXPECT_LT(framer.capacity(), 64u * 1024);
+}
+
+// A message of some megabytes, fed in receive-sized blocks through either sink: it arrives whole
+// and in order with what follows it, the handed-over text is not much bigger than the message,
+// and the framer's buffer shrinks back afterwards.
+TEST(MessageFramer, BigMessageLeavesNoBigBufferBehind)
+{
+    const std::string body(3 * 1000 * 1000, 'x');
+    const std::string big =
+        "DBP/1.0 200 OK\r\nCSeq: 9\r\nContent-Length:" + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
+    const std::string stream = kKeepAliveReply + big + kReply;
+    for (bool taking : {false, true}) {
+        MessageFramer framer;
+        std::vector<std::string> got;
+        size_t bigCapacity = 0;
+        for (size_t off = 0; off < stream.size(); off += 4096) {
+            const size_t n = std::min<size_t>(4096, stream.size() - off);
+            if (taking) {
+                framer.feedTaking(stream.data() + off, n, [&](std::string &&m) {
+                    if (m.size() == big.size())
+                        bigCapacity = m.capacity();
+                    got.push_back(std::move(m));
+                });
+            } else {
+                framer.feed(stream.data() + off, n,
+                            [&](std::string_view m) { got.emplace_back(m); });
+            }
+        }
+        ASSERT_EQ(got.size(), 3u) << taking;
+        EXPECT_EQ(got[0], kKeepAliveReply);
+        EXPECT_TRUE(got[1] == big) << taking;
+        EXPECT_EQ(got[2], kReply);
+        EXPECT_LE(framer.capacity(), MessageFramer::kKeepCapacity) << taking;
+        if (taking) { // the buffer's growth stopped at the declared end
+            EXPECT_LT(bigCapacity, big.size() + 64 * 1024);
+        }
+    }
+}
+
 } // namespace
