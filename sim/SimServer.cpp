@@ -1192,8 +1192,7 @@ struct SimServer::Impl
                 reply.ok = true;
             else if (shape == &kSystemTime)
                 reply.body = "{\"SystemTime\":\"" + std::to_string(std::time(nullptr)) + "\"}";
-            else if (shape == &kTypedQuery ||
-                     (shape == &kConfigQuery && !hasQueryHandler(p.value("packet-subtype"))))
+            else if (shape == &kTypedQuery)
                 reply = runSelect(p.body);
             else
                 reply = runHandler(c, *shape, p, json);
@@ -1308,12 +1307,6 @@ struct SimServer::Impl
                                        printable(sql, 120));
         }
         return reply;
-    }
-
-    bool hasQueryHandler(const std::string &subtype)
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        return queryHandlers.count(subtype) != 0;
     }
 
     SimReply runHandler(Connection &c, const Shape &shape, const Parsed &p,

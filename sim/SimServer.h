@@ -120,7 +120,8 @@ public:
     void registerPostHandler(const std::string &packetType, SimHandler handler); // POST, typed
     void registerDataHandler(const std::string &dataName, SimHandler handler);   // GET "Data: "
     void registerSetHandler(const std::string &command, SimHandler handler);     // SET "Command: "
-    // GET "Packet-Type:SqlConfig" by its Packet-Subtype; other subtypes run their SELECT as is.
+    // GET "Packet-Type:SqlConfig" by its Packet-Subtype. Every list the console reads has one;
+    // a subtype without one is no list of the console's and is refused as a violation.
     void registerQueryHandler(const std::string &subtype, SimHandler handler);
 
     // Runs fn on the server thread and waits for it (at once when called from a handler), so

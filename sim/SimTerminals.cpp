@@ -640,6 +640,18 @@ struct SimTerminals::Impl
             r.fault("\"PttMode\" for a " + t.table() + " terminal; only talk stations have it");
             return r.reply();
         }
+        // An m12 terminal has no volumes: its name write carries them as "0".
+        if (t.table() == "m12") {
+            const std::pair<const char *, int> volumes[] = {
+                {"CapVol", cap}, {"CallVol", call}, {"BellVol", bell}, {"BroVol", bro}};
+            for (const auto &v : volumes) {
+                if (v.second != 0)
+                    r.fault("\"" + std::string(v.first) + "\" is \"" + std::to_string(v.second) +
+                            "\" for an m12 terminal, which takes \"0\" only");
+            }
+            if (r.failed())
+                return r.reply();
+        }
         std::vector<std::string> params = {name, std::to_string(cap), std::to_string(call),
                                            std::to_string(bell), std::to_string(bro)};
         std::string sql = "update " + t.table() +
@@ -721,7 +733,7 @@ struct SimTerminals::Impl
         Terminal t;
         std::string name;
         int trigger = 0;
-        bool ok = r.text(j, "Name", &name);
+        bool ok = r.name("Name", kNoLimit, &name);
         ok = r.number(j, "TriggerType", 0, 1, &trigger) && ok;
         if (ok && r.terminalMember("Id", {"firealarm"}, &t) &&
             r.exec("update firealarm set name = ?, triggerType = ? where terminalId = ?",

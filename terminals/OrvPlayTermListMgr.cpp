@@ -129,12 +129,6 @@ int OrvPlayTermListMgr::requestList()
     return orv::retryWhileBusy([m] { return m->requestList(); }, orv::kListRetryMs);
 }
 
-void OrvPlayTermListMgr::storeAfterWrite(const OrvTerminal &t)
-{
-    if (m_registry.put(t) != Registry::NotCreated)
-        emit playTermChanged(t.terminalId);
-}
-
 int OrvPlayTermListMgr::setPower(int terminalId, int power)
 {
     OrvTerminalManage *m = attach();
@@ -154,8 +148,18 @@ int OrvPlayTermListMgr::updateTerminal(const OrvTerminal &t)
     OrvTerminalManage *m = attach();
     if (!m)
         return -1;
+    // Only what the packet carries is taken over: another write may have changed the stored
+    // record since t was copied from it (a power switch accepted while this one waited).
+    const int id = t.terminalId;
     return writeAndApply(
-        TermKinds::IpAmpSet, [&] { return m->writeSettings(t); }, [this, t] { storeAfterWrite(t); },
+        TermKinds::IpAmpSet, [&] { return m->writeSettings(t); },
+        [this, id, name = t.name, volume = t.broVol] {
+            if (m_registry.modify(id, [&](OrvTerminal &s) {
+                    s.name = name;
+                    s.broVol = volume;
+                }))
+                emit playTermChanged(id);
+        },
         orv::kWriteRetryMs);
 }
 
@@ -164,9 +168,18 @@ int OrvPlayTermListMgr::updateThresholds(const OrvTerminal &t)
     OrvTerminalManage *m = attach();
     if (!m)
         return -1;
+    const int id = t.terminalId;
     return writeAndApply(
         TermKinds::PlayTermConfig, [&] { return m->writeThresholds(t); },
-        [this, t] { storeAfterWrite(t); }, orv::kWriteRetryMs);
+        [this, id, warn = t.warnTempThreshold, fan = t.fanTempThreshold, maxVol = t.maxVol] {
+            if (m_registry.modify(id, [&](OrvTerminal &s) {
+                    s.warnTempThreshold = warn;
+                    s.fanTempThreshold = fan;
+                    s.maxVol = maxVol;
+                }))
+                emit playTermChanged(id);
+        },
+        orv::kWriteRetryMs);
 }
 
 int OrvPlayTermListMgr::speakerCheck(int terminalId)

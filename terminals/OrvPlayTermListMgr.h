@@ -58,7 +58,6 @@ private:
     void onList(RequestKind kind, std::vector<OrvTerminal> &rows);
     void onUpdate(OrvTerminal &t);
     void onWriteReply(RequestKind kind, bool ok, const std::string &body);
-    void storeAfterWrite(const OrvTerminal &t);
 
     mutable std::mutex m_answerMutex;
     std::string m_removeAnswer;    // under m_answerMutex

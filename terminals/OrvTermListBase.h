@@ -5,7 +5,10 @@
 
 #include <OrvManageCenter.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,37 +57,52 @@ protected:
     // runs from the reply handler on the session worker, ahead of the rows the server pushes
     // after the reply, so a pushed row is never overwritten by the older local copy; should the
     // request end accepted without its reply being seen, the effect runs here instead.
+    //
+    // Each call keeps its own expectation: a write that a timer starts while another one waits
+    // for its reply (the blocking wait runs timers) must not take the first one's effect away.
     int writeAndApply(RequestKind kind, const std::function<int()> &attempt,
                       std::function<void()> effect, int pauseMs)
     {
+        uint64_t token = 0;
         {
             std::lock_guard<std::mutex> lock(m_expectMutex);
-            m_expectKind = kind;
-            m_expectEffect = std::move(effect);
+            token = ++m_expectSerial;
+            m_expects.push_back(Expectation{token, kind, false, std::move(effect)});
         }
         const int result = orv::retryWhileBusy(attempt, pauseMs);
         std::function<void()> pending;
         {
             std::lock_guard<std::mutex> lock(m_expectMutex);
-            pending = std::move(m_expectEffect);
-            m_expectEffect = nullptr;
+            for (auto it = m_expects.begin(); it != m_expects.end(); ++it) {
+                if (it->token != token)
+                    continue;
+                if (!it->answered)
+                    pending = std::move(it->effect);
+                m_expects.erase(it);
+                break;
+            }
         }
         if (result == RequestAccepted && pending)
             pending();
         return result;
     }
-    // From the write-reply listener (session worker).
+    // From the write-reply listener (session worker). Only one request is on the wire at a
+    // time, and a write started during another's wait goes out after it, so the oldest
+    // unanswered expectation of the kind is the one this reply answers.
     void writeReplied(RequestKind kind, bool ok)
     {
         std::function<void()> effect;
         {
             std::lock_guard<std::mutex> lock(m_expectMutex);
-            if (!m_expectEffect || kind != m_expectKind)
+            auto it = std::find_if(m_expects.begin(), m_expects.end(),
+                                   [kind](const auto &e) { return !e.answered && e.kind == kind; });
+            if (it == m_expects.end())
                 return;
-            effect = std::move(m_expectEffect);
-            m_expectEffect = nullptr;
+            it->answered = true;
+            effect = std::move(it->effect);
+            it->effect = nullptr;
         }
-        if (ok)
+        if (ok && effect)
             effect();
     }
 
@@ -176,7 +194,15 @@ protected:
     Registry m_registry;
 
 private:
+    struct Expectation
+    {
+        uint64_t token;
+        RequestKind kind;
+        bool answered; // its reply was seen; the effect ran then (or not, when refused)
+        std::function<void()> effect;
+    };
+
     std::mutex m_expectMutex;
-    RequestKind m_expectKind = 0;         // under m_expectMutex
-    std::function<void()> m_expectEffect; // under m_expectMutex
+    std::list<Expectation> m_expects; // under m_expectMutex, oldest first
+    uint64_t m_expectSerial = 0;      // under m_expectMutex
 };

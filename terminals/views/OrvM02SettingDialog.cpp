@@ -18,19 +18,6 @@ namespace {
 const char *const kButtonStarts[3] = {"ButtonPopUp", "AlarmShortPress", "Alarm2ShortPress"};
 const char *const kBackupStart = "BackupShortPress";
 
-bool sameBindings(const std::vector<OrvMicBtnCall> &a, const std::vector<OrvMicBtnCall> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].terminalId != b[i].terminalId || a[i].startCall != b[i].startCall ||
-            a[i].stopCall != b[i].stopCall || a[i].mic11Id != b[i].mic11Id ||
-            a[i].groupId != b[i].groupId)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 OrvM02SettingDialog::OrvM02SettingDialog(const OrvMic &copy, QWidget *parent)
@@ -41,7 +28,6 @@ OrvM02SettingDialog::OrvM02SettingDialog(const OrvMic &copy, QWidget *parent)
     const int values[4] = {m_panel.capVol, m_panel.callVol, m_panel.bellVol, m_panel.broVol};
     for (size_t i = 0; i < 4; ++i)
         m_volumes[i]->setValue(values[i]);
-    m_saved = shownSettings();
     loadButtonCalls();
 }
 
@@ -133,30 +119,24 @@ void OrvM02SettingDialog::accept()
     }
     OrvM02ListMgr *mgr = OrvM02ListMgr::instance();
 
-    if (!(shown == m_saved)) {
-        OrvMic panel = m_panel;
-        panel.name = shown.name.toStdString();
-        panel.capVol = shown.volumes[0];
-        panel.callVol = shown.volumes[1];
-        panel.bellVol = shown.volumes[2];
-        panel.broVol = shown.volumes[3];
-        if (mgr->writeSettings(panel) != RequestAccepted) {
-            showTips(tr("Setting Error!"));
-            return;
-        }
-        m_panel = panel;
-        m_saved = shown;
+    // Every accept sends the settings, changed or not; the button calls follow only when the
+    // settings were taken.
+    OrvMic panel = m_panel;
+    panel.name = shown.name.toStdString();
+    panel.capVol = shown.volumes[0];
+    panel.callVol = shown.volumes[1];
+    panel.bellVol = shown.volumes[2];
+    panel.broVol = shown.volumes[3];
+    if (mgr->writeSettings(panel) != RequestAccepted) {
+        showTips(tr("Setting Error!"));
+        return;
     }
+    m_panel = panel;
 
-    if (m_callConfig->isChecked()) {
-        const std::vector<OrvMicBtnCall> calls = bindings();
-        if (!m_written || !sameBindings(*m_written, calls)) {
-            if (mgr->writeButtonCalls(m_panel.terminalId, calls) != RequestAccepted) {
-                showTips(tr("Button Call Config Setting Error!"));
-                return;
-            }
-            m_written = calls;
-        }
+    if (m_callConfig->isChecked() &&
+        mgr->writeButtonCalls(m_panel.terminalId, bindings()) != RequestAccepted) {
+        showTips(tr("Button Call Config Setting Error!"));
+        return;
     }
     QDialog::accept();
 }

@@ -5,7 +5,6 @@
 #include <OrvTerminal.h>
 
 #include <array>
-#include <optional>
 #include <vector>
 
 class OrvButtonCallRow;
@@ -15,10 +14,10 @@ class QGroupBox;
 class QLineEdit;
 
 // Settings of one mic02 paging panel: name, the four volumes and, in the call-config box, what
-// its three call buttons call and whether its backup alarm button is used. Confirming writes
-// the settings when they changed (a refusal stops there), then the button calls when the
-// call-config box is ticked. The dialog closes when everything was written and stays open with
-// the message otherwise; what was written is not sent again on the next confirm.
+// its three call buttons call and whether its backup alarm button is used. Every confirm writes
+// the settings (a refusal stops there), then the button calls when the call-config box is
+// ticked. The dialog closes when everything was written and stays open with the message
+// otherwise.
 class OrvM02SettingDialog : public OrvTalkDialogBase
 {
     Q_OBJECT
@@ -45,7 +44,6 @@ private:
     {
         QString name;
         std::array<int, 4> volumes{};
-        bool operator==(const Settings &o) const { return name == o.name && volumes == o.volumes; }
     };
 
     void buildUi();
@@ -53,8 +51,6 @@ private:
     Settings shownSettings() const;
 
     OrvMic m_panel;
-    Settings m_saved;
-    std::optional<std::vector<OrvMicBtnCall>> m_written; // the bindings last accepted
     QLineEdit *m_name = nullptr;
     std::array<OrvVolumeRow *, 4> m_volumes{};
     QGroupBox *m_callConfig = nullptr;

@@ -4,7 +4,6 @@
 #include "OrvTerBaseCtr.h"
 
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QSlider>
 #include <QTableView>
@@ -67,15 +66,12 @@ OrvM04InfoForm::OrvM04InfoForm(QWidget *parent) : OrvTerFormOf(parent)
         if (m_syncing)
             return;
         if (!m_volTimer->isActive())
-            m_volTarget = controller()->idOfCurrentRow();
+            m_volTargets = controller()->selectedIds();
         m_volTimer->start();
     });
-    connect(tableView()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        // A change still settling belongs to the panel it started on.
-        if (m_volTimer->isActive())
-            slot_applyVolume();
-        syncVolume();
-    });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_btnDown, m_volSlider, m_btnUp})
+        addSelectionAction(w);
+    syncVolume();
 
     connect(m_mgr, &OrvM04ListMgr::gotM04List, this, &OrvM04InfoForm::slot_showAll);
     connect(m_mgr, &OrvM04ListMgr::m04Changed, this, &OrvM04InfoForm::slot_updateRow);
@@ -103,33 +99,48 @@ void OrvM04InfoForm::openEditor(const OrvMic &copy)
     dialog.exec();
 }
 
+void OrvM04InfoForm::onSelectionChanged()
+{
+    // A change still settling belongs to the panels it started on.
+    if (m_volTimer->isActive())
+        slot_applyVolume();
+    syncVolume();
+}
+
 void OrvM04InfoForm::slot_applyVolume()
 {
-    const int target = m_volTimer->isActive() ? m_volTarget : controller()->idOfCurrentRow();
+    const QVector<int> targets =
+        m_volTimer->isActive() ? m_volTargets : controller()->selectedIds();
     m_volTimer->stop();
-    m_volTarget = -1;
-    std::optional<OrvMic> panel = m_mgr->find(target);
-    if (!panel)
-        return;
+    m_volTargets.clear();
     const int volume = m_volSlider->value();
-    if (panel->broVol == volume)
-        return;
-    panel->broVol = volume;
-    if (m_mgr->writeSettings(*panel, kVolumeVariant) != 0) {
+    bool sent = false;
+    bool failed = false;
+    for (int id : targets) {
+        std::optional<OrvMic> panel = m_mgr->find(id);
+        if (!panel || panel->broVol == volume)
+            continue;
+        panel->broVol = volume;
+        if (m_mgr->writeSettings(*panel, kVolumeVariant) == 0)
+            sent = true;
+        else
+            failed = true;
+    }
+    if (failed) {
         syncVolume();
         tips(tr("Setting Error!"));
         return;
     }
-    m_volLabel->setText(QString::number(volume));
+    if (sent)
+        m_volLabel->setText(QString::number(volume));
 }
 
 void OrvM04InfoForm::syncVolume()
 {
-    const std::optional<OrvMic> panel = m_mgr->find(controller()->idOfCurrentRow());
-    if (!panel)
-        return;
+    const std::optional<OrvMic> panel = m_mgr->find(controller()->idOfSelection());
     m_syncing = true;
-    m_volSlider->setValue(panel->broVol);
+    m_volSlider->setValue(panel ? panel->broVol : 0);
     m_syncing = false;
-    m_volLabel->setText(QString::number(panel->broVol));
+    // No panel, no volume to show.
+    m_volLabel->setText(panel ? QString::number(panel->broVol) : QString());
 }

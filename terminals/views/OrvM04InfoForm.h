@@ -28,14 +28,15 @@ public:
     QLabel *volumeLabel() const { return m_volLabel; }
 
 public slots:
-    // Sends the slider's volume for the panel that was current when the operator started moving
-    // it (the current one when called directly), when it differs from its stored volume.
+    // Sends the slider's volume to the panels that were selected when the operator started
+    // moving it (the selected ones when called directly) whose stored volume differs.
     void slot_applyVolume();
 
 protected:
     OrvTerRow rowFor(const OrvMic &panel) const override { return rowOf(panel); }
     void openEditor(const OrvMic &copy) override;
     int removeRecord(int id) override { return m_mgr->removeTerminal(id); }
+    void onSelectionChanged() override;
 
 private:
     void syncVolume();
@@ -46,5 +47,5 @@ private:
     QLabel *m_volLabel = nullptr;
     QTimer *m_volTimer = nullptr;
     bool m_syncing = false;
-    int m_volTarget = -1; // while a volume change settles
+    QVector<int> m_volTargets; // while a volume change settles
 };

@@ -51,8 +51,6 @@ OrvM04SettingDialog::OrvM04SettingDialog(const OrvMic &copy, QWidget *parent)
     select(m_move, m_panel.switchMode);
     m_time->setValue(m_panel.displayTime);
     m_text->setText(QString::fromStdString(m_panel.ledTxt));
-    m_saved = shownSettings();
-    m_savedLed = shownLed();
     loadButtonCall();
 }
 
@@ -129,6 +127,12 @@ OrvM04SettingDialog::Led OrvM04SettingDialog::shownLed() const
             m_text->text()};
 }
 
+OrvM04SettingDialog::Led OrvM04SettingDialog::storedLed() const
+{
+    return {m_panel.ledColor, m_panel.switchMode, m_panel.displayTime,
+            QString::fromStdString(m_panel.ledTxt)};
+}
+
 OrvVolumeRow *OrvM04SettingDialog::volumeRow(int index) const
 {
     return index >= 0 && index < 4 ? m_volumes[static_cast<size_t>(index)] : nullptr;
@@ -151,47 +155,39 @@ void OrvM04SettingDialog::accept()
     }
     OrvM04ListMgr *mgr = OrvM04ListMgr::instance();
 
-    if (!(shown == m_saved)) {
-        // Only name and volumes: the registry takes this record, and the LED fields must stay
-        // as stored until their own write is accepted.
-        OrvMic panel = m_panel;
-        panel.name = shown.name.toStdString();
-        panel.capVol = shown.volumes[0];
-        panel.callVol = shown.volumes[1];
-        panel.bellVol = shown.volumes[2];
-        panel.broVol = shown.volumes[3];
-        if (mgr->writeSettings(panel, OrvM04Manage::VariantSettings) != RequestAccepted) {
-            showTips(tr("Setting Error!"));
-            return;
-        }
-        m_panel = panel;
-        m_saved = shown;
+    // Every accept sends the settings, changed or not. Only name and volumes: the registry
+    // takes this record, and the LED fields must stay as stored until their own write is
+    // accepted.
+    OrvMic panel = m_panel;
+    panel.name = shown.name.toStdString();
+    panel.capVol = shown.volumes[0];
+    panel.callVol = shown.volumes[1];
+    panel.bellVol = shown.volumes[2];
+    panel.broVol = shown.volumes[3];
+    if (mgr->writeSettings(panel, OrvM04Manage::VariantSettings) != RequestAccepted) {
+        showTips(tr("Setting Error!"));
+        return;
     }
+    m_panel = panel;
 
     bool failed = false;
-    if (m_callConfig->isChecked()) {
-        const OrvMicBtnCall call = binding();
-        if (!m_written || m_written->mic11Id != call.mic11Id ||
-            m_written->groupId != call.groupId) {
-            if (mgr->writeButtonCall(call) == RequestAccepted) {
-                m_written = call;
-            } else {
-                showTips(tr("Button Call Config Setting Error!"));
-                failed = true;
-            }
-        }
+    if (m_callConfig->isChecked() && mgr->writeButtonCall(binding()) != RequestAccepted) {
+        showTips(tr("Button Call Config Setting Error!"));
+        failed = true;
     }
 
+    // Against the stored record, not against what the boxes first showed: a stored value the
+    // boxes do not offer (a movement of 7) shows as their first entry, and accepting that
+    // entry is a change the panel has to hear about.
     const Led led = shownLed();
-    if (!(led == m_savedLed)) {
-        OrvMic panel = m_panel;
+    if (!(led == storedLed())) {
+        panel = m_panel;
         panel.ledColor = led.color;
         panel.switchMode = led.move;
         panel.displayTime = led.time;
         panel.ledTxt = led.text.toStdString();
         if (mgr->writeSettings(panel, OrvM04Manage::VariantLed) == RequestAccepted) {
             m_panel = panel;
-            m_savedLed = led;
         } else {
             showTips(tr("Led Config Setting Error!"));
             failed = true;

@@ -5,7 +5,6 @@
 #include <OrvTerminal.h>
 
 #include <array>
-#include <optional>
 
 class OrvButtonCallRow;
 class OrvVolumeRow;
@@ -16,10 +15,10 @@ class QSpinBox;
 
 // Settings of one mic04 paging panel: name, the four volumes, what its call button calls (in
 // the call-config box) and its LED display: colour, text movement, display time and text.
-// Confirming writes, in this order, the settings when they changed (a refusal stops there),
-// the button call when the call-config box is ticked, and the LED display when any of its
-// fields changed. The dialog closes when everything was written and stays open with the
-// message otherwise; what was written is not sent again on the next confirm.
+// Every confirm writes, in this order, the settings (a refusal stops there), the button call
+// when the call-config box is ticked, and the LED display when any of its fields differs from
+// the panel's stored record. The dialog closes when everything was written and stays open with
+// the message otherwise.
 class OrvM04SettingDialog : public OrvTalkDialogBase
 {
     Q_OBJECT
@@ -48,7 +47,6 @@ private:
     {
         QString name;
         std::array<int, 4> volumes{};
-        bool operator==(const Settings &o) const { return name == o.name && volumes == o.volumes; }
     };
     struct Led
     {
@@ -66,11 +64,9 @@ private:
     void loadButtonCall();
     Settings shownSettings() const;
     Led shownLed() const;
+    Led storedLed() const; // of the panel as last written (or as opened)
 
     OrvMic m_panel;
-    Settings m_saved;
-    Led m_savedLed;
-    std::optional<OrvMicBtnCall> m_written; // the binding last accepted
     QLineEdit *m_name = nullptr;
     std::array<OrvVolumeRow *, 4> m_volumes{};
     QGroupBox *m_callConfig = nullptr;

@@ -70,12 +70,10 @@ OrvPlayerInfoForm::OrvPlayerInfoForm(QWidget *parent) : OrvTerFormOf(parent)
             m_volTargets = controller()->selectedIds();
         m_volTimer->start();
     });
-    connect(tableView()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        // A change still settling belongs to the amplifiers it started on.
-        if (m_volTimer->isActive())
-            slot_applyVolume();
-        syncVolume();
-    });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_btnSpeaker, m_btnOpen, m_btnClose,
+                                                       m_volSlider, m_volSpin, m_btnThreshold})
+        addSelectionAction(w);
+    syncVolume();
 
     connect(m_btnSpeaker, &QPushButton::clicked, this, &OrvPlayerInfoForm::slot_speakerCheck);
     connect(m_btnOpen, &QPushButton::clicked, this, &OrvPlayerInfoForm::slot_powerOn);
@@ -121,7 +119,11 @@ int OrvPlayerInfoForm::removeRecord(int id)
 
 void OrvPlayerInfoForm::openEditor(const OrvTerminal &copy)
 {
+    // The thresholds go to every selected amplifier; the dialog shows those of copy's.
     OrvSetAmpFormCtr dialog(copy, this);
+    const QVector<int> selected = controller()->selectedIds();
+    if (selected.contains(copy.terminalId))
+        dialog.setTargets(std::vector<int32_t>(selected.begin(), selected.end()));
     dialog.exec();
 }
 
@@ -179,19 +181,27 @@ void OrvPlayerInfoForm::slot_applyVolume()
     }
 }
 
+void OrvPlayerInfoForm::onSelectionChanged()
+{
+    // A change still settling belongs to the amplifiers it started on.
+    if (m_volTimer->isActive())
+        slot_applyVolume();
+    syncVolume();
+}
+
 void OrvPlayerInfoForm::syncVolume()
 {
-    const std::optional<OrvTerminal> t = m_mgr->find(controller()->idOfCurrentRow());
-    if (!t)
-        return;
+    const std::optional<OrvTerminal> t = m_mgr->find(controller()->idOfSelection());
     m_syncing = true;
-    m_volSpin->setValue(t->broVol);
+    m_volSpin->setValue(t ? t->broVol : 0);
+    if (!t)
+        m_volSpin->clear(); // no amplifier, no volume to show
     m_syncing = false;
 }
 
 void OrvPlayerInfoForm::slot_thresholds()
 {
-    const int id = controller()->idOfCurrentRow();
+    const int id = controller()->idOfSelection();
     if (id >= 0)
         editRecord(id);
 }

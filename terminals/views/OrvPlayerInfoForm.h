@@ -49,6 +49,7 @@ protected:
     OrvTerRow rowFor(const OrvTerminal &t) const override { return rowOf(t); }
     void openEditor(const OrvTerminal &copy) override;
     int removeRecord(int id) override;
+    void onSelectionChanged() override;
 
 private:
     void setPower(int power);

@@ -65,16 +65,31 @@ OrvTerBaseCtr::OrvTerBaseCtr(QTableView *view, QObject *parent)
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->horizontalHeader()->setHighlightSections(false);
+    // A reset clears the selection without a word, and removed rows leave it quietly.
+    const auto note = [this] {
+        if (!m_refilling)
+            emit selectionChanged();
+    };
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, note);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, note);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, note);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, note);
 }
 
 OrvTerBaseCtr::~OrvTerBaseCtr() = default;
 
 void OrvTerBaseCtr::setHeads(const QStringList &heads, int statusColumn)
 {
+    // Forms set their heads while they are built: no word about a selection that cannot change.
+    const QVector<int> selected = selectedIds();
+    m_refilling = true;
     m_model->setStatusColumn(statusColumn);
     m_model->setHeads(heads);
+    m_refilling = false;
     m_sized = false;
     sizeColumns();
+    if (selectedIds() != selected)
+        emit selectionChanged();
 }
 
 OrvTerRow OrvTerBaseCtr::makeRow(int id, QVector<QString> cells, int tone, const QString &name,
@@ -91,21 +106,42 @@ OrvTerRow OrvTerBaseCtr::makeRow(int id, QVector<QString> cells, int tone, const
 
 void OrvTerBaseCtr::showAll(QVector<OrvTerRow> rows)
 {
+    // The operator's selection outlives a new list: exactly the rows chosen stay chosen, and
+    // the current row comes back without selecting anything.
+    const QVector<int> selected = selectedIds();
     const int current = idOfCurrentRow();
     const bool updates = m_view && m_view->updatesEnabled();
     if (m_view)
         m_view->setUpdatesEnabled(false);
+    m_refilling = true; // one word about the selection afterwards, and only when it changed
     m_model->resetRows(std::move(rows));
     if (!m_sized)
         sizeColumns();
     if (m_view) {
-        if (current >= 0) {
-            const int row = rowOfId(current);
-            if (row >= 0)
-                m_view->setCurrentIndex(m_proxy->index(row, 0));
-        }
+        restoreSelection(selected, current);
         m_view->setUpdatesEnabled(updates);
     }
+    m_refilling = false;
+    if (selectedIds() != selected)
+        emit selectionChanged();
+}
+
+void OrvTerBaseCtr::restoreSelection(const QVector<int> &ids, int current)
+{
+    QItemSelectionModel *selection = m_view ? m_view->selectionModel() : nullptr;
+    if (!selection)
+        return;
+    QItemSelection rows;
+    const int last = qMax(0, m_proxy->columnCount() - 1);
+    for (int id : ids) {
+        const int row = rowOfId(id);
+        if (row >= 0)
+            rows.select(m_proxy->index(row, 0), m_proxy->index(row, last));
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+    const int currentRow = current >= 0 ? rowOfId(current) : -1;
+    if (currentRow >= 0)
+        selection->setCurrentIndex(m_proxy->index(currentRow, 0), QItemSelectionModel::NoUpdate);
 }
 
 void OrvTerBaseCtr::updateRow(OrvTerRow row)
@@ -132,6 +168,22 @@ int OrvTerBaseCtr::idOfCurrentRow() const
         return -1;
     const QModelIndex current = m_view->currentIndex();
     return current.isValid() ? idOfRow(current.row()) : -1;
+}
+
+bool OrvTerBaseCtr::hasSelection() const
+{
+    return m_view && m_view->selectionModel() && m_view->selectionModel()->hasSelection();
+}
+
+int OrvTerBaseCtr::idOfSelection() const
+{
+    if (!m_view || !m_view->selectionModel())
+        return -1;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid() && m_view->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return idOfRow(current.row());
+    const QVector<int> ids = selectedIds();
+    return ids.isEmpty() ? -1 : ids.front();
 }
 
 QVector<int> OrvTerBaseCtr::selectedIds() const

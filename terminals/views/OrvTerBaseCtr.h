@@ -36,9 +36,13 @@ public:
 
     // Ids of view rows (what the operator sees, after filtering); -1 when there is none.
     int idOfRow(int viewRow) const;
-    int idOfCurrentRow() const;
     // Ids of the selected rows, from the top row down.
     QVector<int> selectedIds() const;
+    bool hasSelection() const;
+    // The record an action on one terminal acts on: the current row when it is selected, else
+    // the first selected row; -1 without a selection. The current row alone is no choice of
+    // the operator's: after a removal it sits on a neighbour nobody picked.
+    int idOfSelection() const;
     // View row of a record; -1 when it has none or the filter hides it.
     int rowOfId(int id) const;
     // Selects the rows of these records (tests and the operator's shortcuts).
@@ -56,10 +60,18 @@ public:
     // Widths of the columns from the heads and the first rows.
     void sizeColumns();
 
+signals:
+    // The selected rows may be others now: the operator chose, or rows came or went.
+    void selectionChanged();
+
 private:
+    int idOfCurrentRow() const;
+    void restoreSelection(const QVector<int> &ids, int current);
+
     QPointer<QTableView> m_view;
     OrvTerTableModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
     QString m_filter;
     bool m_sized = false;
+    bool m_refilling = false; // inside showAll
 };

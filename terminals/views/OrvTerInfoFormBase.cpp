@@ -85,6 +85,10 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
     connect(m_btnEdit, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_edit);
     connect(m_btnDelete, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_delete);
     connect(m_view, &QTableView::doubleClicked, this, &OrvTerInfoFormBase::onDoubleClicked);
+    connect(m_ctrl, &OrvTerBaseCtr::selectionChanged, this,
+            &OrvTerInfoFormBase::selectionChangedHere);
+    addSelectionAction(m_btnEdit);
+    addSelectionAction(m_btnDelete);
     updateStatusText();
 }
 
@@ -106,6 +110,20 @@ int OrvTerInfoFormBase::columnOf(OrvTerTableWidgetStr::Column column) const
 {
     const auto it = std::find(m_columns.begin(), m_columns.end(), column);
     return it == m_columns.end() ? -1 : static_cast<int>(it - m_columns.begin());
+}
+
+void OrvTerInfoFormBase::addSelectionAction(QWidget *control)
+{
+    m_selectionActions.push_back(control);
+    control->setEnabled(m_ctrl->hasSelection());
+}
+
+void OrvTerInfoFormBase::selectionChangedHere()
+{
+    const bool selected = m_ctrl->hasSelection();
+    for (QWidget *control : m_selectionActions)
+        control->setEnabled(selected);
+    onSelectionChanged();
 }
 
 void OrvTerInfoFormBase::enableNew()
@@ -156,7 +174,7 @@ void OrvTerInfoFormBase::slot_deleteRow(int id)
 
 void OrvTerInfoFormBase::slot_edit()
 {
-    const int id = m_ctrl->idOfCurrentRow();
+    const int id = m_ctrl->idOfSelection();
     if (id >= 0)
         editRecord(id);
 }

@@ -21,6 +21,9 @@ class QTableView;
 // edit and delete buttons, the list request when first shown, the show-all / update-row /
 // delete-row slots the family's list manager signals drive, and the removal flow. A family form
 // says how to read, draw, remove and edit its records.
+//
+// Actions work on the selected rows only, never on the current row alone; the controls that
+// need a selection are disabled while there is none.
 class OrvTerInfoFormBase : public QWidget
 {
     Q_OBJECT
@@ -77,6 +80,10 @@ protected:
     void enableNew();
     // Family controls go into the row under the table, left of the buttons.
     QHBoxLayout *toolRow() const { return m_toolRow; }
+    // A control that acts on the selected rows: enabled only while a row is selected.
+    void addSelectionAction(QWidget *control);
+    // Called whenever the selection may have changed, after the controls were updated.
+    virtual void onSelectionChanged() {}
     // One-button message titled "Tips".
     void tips(const QString &text);
     void updateStatusText();
@@ -86,6 +93,7 @@ protected:
 
 private:
     void onDoubleClicked(const QModelIndex &index);
+    void selectionChangedHere();
 
     OrvTerBaseCtr *m_ctrl = nullptr;
     QTableView *m_view = nullptr;
@@ -98,6 +106,7 @@ private:
     QPushButton *m_btnDelete = nullptr;
     QHBoxLayout *m_toolRow = nullptr;
     std::vector<OrvTerTableWidgetStr::Column> m_columns;
+    std::vector<QWidget *> m_selectionActions;
     bool m_requested = false;
     int m_showAllCount = 0;
     bool m_listFailed = false;

@@ -15,6 +15,7 @@
 #include <OrvMicListMgr.h>
 #include <OrvPlayTermListMgr.h>
 #include <OrvPlayerInfoForm.h>
+#include <OrvSetAmpFormCtr.h>
 #include <OrvTerBaseCtr.h>
 #include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
@@ -26,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,6 +65,8 @@ public:
     QStringList classes;  // class names of every dialog handled
     QString nameToType;   // what the name dialog is given
     bool cancelConfirmation = false;
+    // Handles any other dialog first when set; returns whether it did.
+    std::function<bool(QWidget *)> other;
 
 private:
     void step()
@@ -72,6 +76,8 @@ private:
             return;
         m_last = w;
         classes << QString::fromLatin1(w->metaObject()->className());
+        if (other && other(w))
+            return;
         if (auto *m = qobject_cast<BaseMessageDialog *>(w)) {
             messages << m->message();
             if (cancelConfirmation && m->cancelButton() && m->cancelButton()->isVisible())
@@ -554,19 +560,217 @@ private slots:
             "group", [] { return new OrvMicGroupInfoForm; }, "OrvMicGroupEditDialog");
     }
 
-    // The edit button opens the family's dialog on the current row; no row, no dialog.
+    // The edit button opens the family's dialog on the selected row. Without a selection it is
+    // disabled, and a current row nobody selected opens nothing.
     void editOpensFamilyDialog()
     {
         QFETCH(FormFactory, factory);
         QFETCH(QString, dialog);
         std::unique_ptr<OrvTerInfoFormBase> form(factory());
         QVERIFY(showAndFill(*form));
+        QVERIFY(!form->editButton()->isEnabled());
+        QVERIFY(!form->deleteButton()->isEnabled());
+        QVERIFY(form->refreshButton()->isEnabled());
         DialogPilot pilot;
         form->editButton()->click();
         QVERIFY(pilot.classes.isEmpty());
+
+        QItemSelectionModel *selection = form->tableView()->selectionModel();
+        selection->setCurrentIndex(form->controller()->proxy()->index(0, 0),
+                                   QItemSelectionModel::NoUpdate);
+        QVERIFY(form->tableView()->currentIndex().isValid());
+        QVERIFY(!selection->hasSelection());
+        form->slot_edit();
+        QVERIFY(pilot.classes.isEmpty());
+
         form->tableView()->selectRow(0);
+        QVERIFY(form->editButton()->isEnabled());
+        QVERIFY(form->deleteButton()->isEnabled());
         form->editButton()->click();
         QCOMPARE(pilot.classes, QStringList{dialog});
+        selection->clearSelection();
+        QVERIFY(!form->editButton()->isEnabled());
+    }
+
+    // After the selected amplifier is removed the current row sits on a neighbour nobody chose:
+    // every action does nothing, its controls are disabled, the volume box is empty, and a new
+    // list (a pushed amplifier) selects nothing either.
+    void amplifierActionsNeedASelection()
+    {
+        exec("insert into ipamp (terminalId, name, status) values (9401, 'Leaving', 0)");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] { return form.controller()->rowOfId(9401) >= 0; }));
+        form.controller()->selectIds({9401});
+        QVERIFY(form.thresholdButton()->isEnabled());
+        QVERIFY(!form.volumeSpin()->text().isEmpty());
+        {
+            DialogPilot pilot;
+            form.deleteButton()->click();
+            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+        }
+        QVERIFY(form.controller()->rowOfId(9401) < 0);
+        QVERIFY(form.tableView()->currentIndex().isValid()); // the neighbour
+        QVERIFY(form.controller()->selectedIds().isEmpty());
+        QCOMPARE(form.controller()->idOfSelection(), -1);
+
+        QWidget *const actions[] = {form.editButton(),         form.deleteButton(),
+                                    form.speakerCheckButton(), form.powerOnButton(),
+                                    form.powerOffButton(),     form.thresholdButton(),
+                                    form.volumeSpin(),         form.volumeSlider()};
+        for (QWidget *w : actions)
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(form.defaultButton()->isEnabled());
+        QVERIFY(form.transportButton()->isEnabled());
+        QCOMPARE(form.volumeSpin()->text(), QString());
+
+        const size_t from = m_server->received().size();
+        DialogPilot pilot;
+        form.slot_thresholds();
+        form.slot_edit();
+        form.slot_powerOn();
+        form.slot_speakerCheck();
+        form.slot_applyVolume();
+        QTest::qWait(50);
+        QVERIFY2(pilot.classes.isEmpty(), qPrintable(pilot.classes.join(',')));
+        const std::vector<std::string> all = m_server->received();
+        for (size_t i = from; i < all.size(); ++i) // keep-alives aside, nothing went out
+            QVERIFY2(all[i].compare(0, 6, "ONLINE") == 0, all[i].c_str());
+
+        // A new amplifier pushed in refills the table; still nothing is selected.
+        exec("insert into ipamp (terminalId, name, status) values (9402, 'Arriving', 1)");
+        std::string json;
+        QVERIFY(m_server->store().select("select * from ipamp where terminalId = 9402", &json,
+                                         nullptr));
+        const int shown = form.showAllCount();
+        m_server->pushSqlConfig("ipamp", json);
+        QVERIFY(QTest::qWaitFor([&] { return form.showAllCount() > shown; }, 3000));
+        QVERIFY(form.controller()->rowOfId(9402) >= 0);
+        QVERIFY(form.controller()->selectedIds().isEmpty());
+        QVERIFY(!form.thresholdButton()->isEnabled());
+        exec("delete from ipamp where terminalId = 9402");
+    }
+
+    // A new list keeps exactly the rows the operator selected.
+    void refillKeepsTheSelection()
+    {
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        form.controller()->selectIds({3, 5, 8});
+        QVERIFY(refreshUntil(form, [] { return true; }));
+        QCOMPARE(form.controller()->selectedIds(), (QVector<int>{3, 5, 8}));
+        QCOMPARE(form.controller()->idOfSelection(), 3);
+    }
+
+    // The mic04 volume control needs a selected panel too.
+    void m04VolumeNeedsASelection()
+    {
+        OrvM04InfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(!form.volumeSlider()->isEnabled());
+        QVERIFY(!form.volumeUpButton()->isEnabled());
+        QCOMPARE(form.volumeLabel()->text(), QString());
+        form.controller()->selectIds({161});
+        QVERIFY(form.volumeSlider()->isEnabled());
+        QCOMPARE(form.volumeLabel()->text(), cellText(form, 161, "Volume"));
+        form.tableView()->selectionModel()->clearSelection();
+        QVERIFY(!form.volumeSlider()->isEnabled());
+        QCOMPARE(form.volumeLabel()->text(), QString());
+        const size_t from = m_server->received().size();
+        form.volumeSlider()->setValue(form.volumeSlider()->value() == 9 ? 10 : 9);
+        form.slot_applyVolume();
+        QTest::qWait(500); // past the settle time
+        QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+    }
+
+    // The thresholds dialog writes every selected amplifier, each with its own command, and
+    // each record keeps them; an amplifier that is not selected gets nothing.
+    void thresholdsGoToEverySelectedAmplifier()
+    {
+        exec("update ipamp set warnTempThreshold = -1, fanTempThreshold = -1, maxVol = -1 "
+             "where terminalId in (20, 22, 23)");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        OrvPlayTermListMgr *amps = OrvPlayTermListMgr::instance();
+        QVERIFY(refreshUntil(form, [&] { return amps->find(23).has_value(); }));
+        const OrvTerminal untouched = *amps->find(20);
+        form.controller()->selectIds({22, 23});
+        const size_t from = m_server->received().size();
+        DialogPilot pilot;
+        pilot.other = [](QWidget *w) {
+            auto *d = qobject_cast<OrvSetAmpFormCtr *>(w);
+            if (!d)
+                return false;
+            d->warnTempBox()->setValue(71);
+            d->fanTempBox()->setValue(56);
+            d->maxVolBox()->setValue(88);
+            d->confirmButton()->click();
+            return true;
+        };
+        form.thresholdButton()->click();
+        QCOMPARE(pilot.classes, QStringList{"OrvSetAmpFormCtr"});
+        QStringList ids;
+        const std::vector<std::string> all = m_server->received();
+        for (size_t i = from; i < all.size(); ++i) {
+            if (all[i].find("Command: PlayTermConfig\r\n") == std::string::npos)
+                continue;
+            const size_t at = all[i].find("\r\nId: ");
+            QVERIFY(at != std::string::npos);
+            ids << QString::fromStdString(
+                all[i].substr(at + 6, all[i].find("\r\n", at + 2) - at - 6));
+            QVERIFY(all[i].find("WarnTempThreshold: 71\r\nFanTempThreshold: 56\r\n"
+                                "MaxVol: 88\r\n") != std::string::npos);
+        }
+        QCOMPARE(ids, (QStringList{"22", "23"}));
+        for (int id : {22, 23}) {
+            const OrvTerminal t = *amps->find(id);
+            QCOMPARE(t.warnTempThreshold, 71);
+            QCOMPARE(t.fanTempThreshold, 56);
+            QCOMPARE(t.maxVol, 88);
+            std::vector<sim::SimStore::Row> stored;
+            QVERIFY(m_server->store().query(
+                "select maxVol from ipamp where terminalId = " + std::to_string(id), &stored));
+            QCOMPARE(stored.at(0).at(0).second, std::string("88"));
+        }
+        const OrvTerminal after = *amps->find(20);
+        QCOMPARE(after.warnTempThreshold, untouched.warnTempThreshold);
+        QCOMPARE(after.maxVol, untouched.maxVol);
+    }
+
+    // A volume change settles (its timer fires) while the power request waits for its slow
+    // reply: the volume write goes out after the power write, and the registry keeps both.
+    void volumeSettlingDuringPowerKeepsBoth()
+    {
+        const int id = 24;
+        exec("update ipamp set broVol = 40, power = 1 where terminalId = 24");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        OrvPlayTermListMgr *amps = OrvPlayTermListMgr::instance();
+        QVERIFY(refreshUntil(form, [&] { return cellText(form, id, "Volume") == "40"; }));
+        form.controller()->selectIds({id});
+        QVERIFY(amps->setPower(id, 0) == 0);
+        QCOMPARE(amps->find(id)->powerSwitch, 0);
+
+        const size_t from = m_server->received().size();
+        m_server->setReplyDelayMs(700); // longer than the 400 ms the volume takes to settle
+        form.volumeSlider()->setValue(63);
+        form.powerOnButton()->click(); // returns once both writes were answered
+        m_server->setReplyDelayMs(0);
+
+        std::vector<std::string> order;
+        const std::vector<std::string> all = m_server->received();
+        for (size_t i = from; i < all.size(); ++i) {
+            for (const char *type : {"IpAmpPower", "IpAmpSet"}) {
+                if (all[i].find(std::string("Packet-Type:") + type + "\r\n") != std::string::npos)
+                    order.push_back(type);
+            }
+        }
+        QCOMPARE(order, (std::vector<std::string>{"IpAmpPower", "IpAmpSet"}));
+        const OrvTerminal t = *amps->find(id);
+        QCOMPARE(t.powerSwitch, 1);
+        QCOMPARE(t.broVol, 63);
+        QVERIFY(QTest::qWaitFor([&] { return cellText(form, id, "Volume") == "63"; }, 3000));
+        QCOMPARE(amps->find(id)->powerSwitch, 1); // the pushed rows do not undo it
     }
 
     // The amplifier form's defaults and transport buttons open their dialogs.

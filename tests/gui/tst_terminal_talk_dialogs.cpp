@@ -108,6 +108,8 @@ private slots:
     void m02UntickedCallConfigSendsOnlySettings();
     void m02ButtonCalls_data();
     void m02ButtonCalls();
+    void panelAcceptSendsSettingsFirst_data();
+    void panelAcceptSendsSettingsFirst();
     void m04WritesSettingsButtonCallAndLedInOrder();
     void refusedSettingsWriteKeepsDialogOpen();
     void refusedBookWriteStillWritesTheNextBook();
@@ -124,7 +126,7 @@ private:
     // The monitor token of a playable terminal, from the store's own type text.
     std::string monitorToken(int id);
 
-    sim::SimServer *m_server = nullptr;  // lives until the process ends, like the centre
+    std::unique_ptr<sim::SimServer> m_server;
     OrvManageCenter *m_center = nullptr; // the list managers' singletons keep using it
     int m_mark = 0;
 };
@@ -134,7 +136,7 @@ void TstTerminalTalkDialogs::initTestCase()
     sim::SimOptions options;
     options.port = 0;
     options.verbose = false;
-    m_server = new sim::SimServer(options);
+    m_server = std::make_unique<sim::SimServer>(options);
     QVERIFY(m_server->start());
     m_center = new OrvManageCenter();
     orvInstallTerminalManagers(m_center);
@@ -156,7 +158,7 @@ void TstTerminalTalkDialogs::initTestCase()
 void TstTerminalTalkDialogs::cleanupTestCase()
 {
     m_center->stopWorker();
-    m_server->stop();
+    m_server.reset();
 }
 
 void TstTerminalTalkDialogs::init()
@@ -265,8 +267,6 @@ void TstTerminalTalkDialogs::unchangedSaveSendsNothing_data()
     QTest::newRow("talk station") << int(M11) << 101;
     QTest::newRow("talk station without books") << int(M11) << 110;
     QTest::newRow("m12") << int(M12) << 121;
-    QTest::newRow("mic02") << int(M02) << 141;
-    QTest::newRow("mic04") << int(M04) << 161;
 }
 
 void TstTerminalTalkDialogs::unchangedSaveSendsNothing()
@@ -286,6 +286,8 @@ void TstTerminalTalkDialogs::unchangedSaveSendsNothing()
 void TstTerminalTalkDialogs::emptyNameIsRefused_data()
 {
     unchangedSaveSendsNothing_data();
+    QTest::newRow("mic02") << int(M02) << 141;
+    QTest::newRow("mic04") << int(M04) << 161;
 }
 
 void TstTerminalTalkDialogs::emptyNameIsRefused()
@@ -625,7 +627,7 @@ void TstTerminalTalkDialogs::m02ButtonCalls()
     mark();
     QVERIFY(closingTips([&] { dialog.confirmButton()->click(); }).empty());
     const std::vector<Sent> sent = sentSinceMark();
-    QCOMPARE(types(sent), QStringLiteral("[M02ButtonCall]"));
+    QCOMPARE(types(sent), QStringLiteral("[ModTalkTerminal, M02ButtonCall]"));
     const std::string station = choose ? "101" : "0";
     const std::string groupText = choose ? std::to_string(group) : "0";
     const std::string expected =
@@ -639,7 +641,7 @@ void TstTerminalTalkDialogs::m02ButtonCalls()
         "{\"CallServiceGroup\":\"0\",\"Mic11\":\"0\",\"StartCall\":\"Alarm2ShortPress\","
         "\"StopCall\":\"Alarm2LongPress\"}],\"Id\":\"" +
         std::to_string(id) + "\"}";
-    QCOMPARE(QString::fromStdString(sent[0].body), QString::fromStdString(expected));
+    QCOMPARE(QString::fromStdString(sent[1].body), QString::fromStdString(expected));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(column("select startCall || ':' || mic11Id || ':' || groupId as c from "
                     "m02buttoncall where terminalId = " +
@@ -648,6 +650,97 @@ void TstTerminalTalkDialogs::m02ButtonCalls()
              (std::vector<std::string>{"ButtonPopUp:" + station + ":0",
                                        "AlarmShortPress:0:" + groupText, "Alarm2ShortPress:0:0",
                                        backup ? "BackupShortPress:0:0" : ":0:0"}));
+}
+
+// ---- mic02 and mic04: every accept -----------------------------------------------------------
+
+void TstTerminalTalkDialogs::panelAcceptSendsSettingsFirst_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("setup");    // store change made before the dialog opens
+    QTest::addColumn<bool>("callConfig");  // tick the call-config box
+    QTest::addColumn<QString>("ledText");  // typed into the LED text; empty: left alone
+    QTest::addColumn<QString>("expected"); // the packet types, in order
+    QTest::addColumn<QString>("ledBody");  // members the LED write must carry, when sent
+    auto row = [](const char *name, Family f, int id, const char *setup, bool tick,
+                  const char *text, const char *types, const char *led) {
+        QTest::newRow(name) << int(f) << id << QString::fromUtf8(setup) << tick
+                            << QString::fromUtf8(text) << QString::fromLatin1(types)
+                            << QString::fromUtf8(led);
+    };
+    row("mic02 unchanged, box unticked", M02, 141, "", false, "", "[ModTalkTerminal]", "");
+    row("mic02 unchanged, box ticked", M02, 141, "", true, "", "[ModTalkTerminal, M02ButtonCall]",
+        "");
+    row("mic04 unchanged", M04, 163, "", false, "", "[ModTalkTerminal]", "");
+    row("mic04 LED text only, box ticked", M04, 163, "", true, "Exit Left",
+        "[ModTalkTerminal, M04ButtonCall, ModM04Led]", "\"LedTxt\":\"Exit Left\"");
+    row("mic04 LED text only, box unticked", M04, 163, "", false, "Exit Right",
+        "[ModTalkTerminal, ModM04Led]", "\"LedTxt\":\"Exit Right\"");
+    // The boxes show a stored value they do not offer as their first entry; accepted, that
+    // entry differs from the stored record and is written.
+    row("mic04 stored movement 7", M04, 164,
+        "update mic04 set switchMode = 7, ledColor = 28 where terminalId = 164", false, "",
+        "[ModTalkTerminal, ModM04Led]", "\"SwitchMode\":\"2\"}");
+    row("mic04 stored colour 3", M04, 165,
+        "update mic04 set ledColor = 3, switchMode = 4 where terminalId = 165", false, "",
+        "[ModTalkTerminal, ModM04Led]", "\"LedColor\":\"224\"");
+}
+
+// A mic02 or mic04 accept sends the settings whether or not they changed, then the button
+// calls when the box is ticked, then (mic04) the LED display when it differs from the stored
+// record.
+void TstTerminalTalkDialogs::panelAcceptSendsSettingsFirst()
+{
+    QFETCH(int, family);
+    QFETCH(int, id);
+    QFETCH(QString, setup);
+    QFETCH(bool, callConfig);
+    QFETCH(QString, ledText);
+    QFETCH(QString, expected);
+    QFETCH(QString, ledBody);
+    if (!setup.isEmpty()) {
+        QVERIFY(m_server->store().exec(setup.toStdString()));
+        QCOMPARE(OrvM04ListMgr::instance()->requestList(), 0);
+    }
+    std::unique_ptr<OrvTalkDialogBase> dialog = openDialog(Family(family), id);
+    const OrvMic stored =
+        family == M02 ? *OrvM02ListMgr::instance()->find(id) : *OrvM04ListMgr::instance()->find(id);
+    dialog->show();
+    dialog->findChild<QGroupBox *>(QStringLiteral("fGrpCallConfig"))->setChecked(callConfig);
+    if (!ledText.isEmpty())
+        static_cast<OrvM04SettingDialog *>(dialog.get())->ledTextEdit()->setText(ledText);
+
+    mark();
+    QVERIFY(closingTips([&] { dialog->confirmButton()->click(); }).empty());
+    const std::vector<Sent> sent = sentSinceMark();
+    QCOMPARE(types(sent), expected);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(sent[0].body),
+             QString::fromStdString("{\"BellVol\":\"" + std::to_string(stored.bellVol) +
+                                    "\",\"BroVol\":\"" + std::to_string(stored.broVol) +
+                                    "\",\"CallVol\":\"" + std::to_string(stored.callVol) +
+                                    "\",\"CapVol\":\"" + std::to_string(stored.capVol) +
+                                    "\",\"Id\":\"" + std::to_string(id) + "\",\"Name\":\"" +
+                                    stored.name + "\"}"));
+    if (ledBody.isEmpty())
+        return;
+    QVERIFY2(QString::fromStdString(sent.back().body).contains(ledBody), sent.back().body.c_str());
+    if (setup.isEmpty())
+        return;
+    // Now the record holds what the boxes show: the next accept leaves the LED alone.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const OrvMic now = *OrvM04ListMgr::instance()->find(id);
+            return now.switchMode >= 2 && now.switchMode <= 5 &&
+                   (now.ledColor == 224 || now.ledColor == 28 || now.ledColor == 252);
+        },
+        3000));
+    dialog = openDialog(Family(family), id);
+    dialog->show();
+    mark();
+    QVERIFY(closingTips([&] { dialog->confirmButton()->click(); }).empty());
+    QCOMPARE(types(sentSinceMark()), QStringLiteral("[ModTalkTerminal]"));
 }
 
 // ---- mic04 -----------------------------------------------------------------------------------

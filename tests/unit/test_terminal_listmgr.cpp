@@ -15,6 +15,7 @@
 #include <OrvMicListMgr.h>
 #include <OrvMicManage.h>
 #include <OrvPlayTermListMgr.h>
+#include <OrvTermListBase.h>
 #include <OrvTerminalGroupManage.h>
 #include <OrvTerminalInstall.h>
 #include <OrvTerminalManage.h>
@@ -346,6 +347,90 @@ TEST_F(TerminalListMgrTest, PanelsCaptureTtsGroupsFollowTheirReplies)
     EXPECT_EQ(m02.buttonCalls()[0].mic11Id, 3);
     ASSERT_EQ(m04.buttonCalls().size(), 1u);
     EXPECT_EQ(m04.buttonCalls()[0].groupId, 2);
+}
+
+// The write bookkeeping of a list manager, driven by hand: attempts stand in for the blocking
+// request, writeReplied for the reply handler on the session worker.
+class WriteProbe : public OrvTermListBase<OrvTerminal>
+{
+public:
+    WriteProbe() : OrvTermListBase(nullptr) {}
+    using OrvTermListBase::writeAndApply;
+    using OrvTermListBase::writeReplied;
+};
+
+// A write started during another write's wait (a timer firing inside the blocking request)
+// keeps its own effect, and the first write's effect still runs once.
+TEST(TerminalListMgrWrites, NestedWriteKeepsBothEffects)
+{
+    struct Case
+    {
+        const char *what;
+        RequestKind outerKind;
+        RequestKind innerKind;
+        bool outerReplySeen; // the reply handler saw the outer reply (else it ends accepted)
+        bool outerOk;
+        int outerResult;
+        const char *effects;
+    };
+    const Case cases[] = {
+        {"different kinds", 5, 6, true, true, RequestAccepted, "outer inner "},
+        {"same kind", 5, 5, true, true, RequestAccepted, "outer inner "},
+        {"outer refused", 5, 6, true, false, RequestRefused, "inner "},
+        {"outer reply not seen", 5, 6, false, true, RequestAccepted, "inner outer "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProbe probe;
+        std::string effects;
+        int innerTries = 0;
+        int innerResult = -9;
+        auto inner = [&] {
+            // First try: the outer request still holds the channel. Then its reply comes in,
+            // and the inner one is sent and answered.
+            if (++innerTries == 1) {
+                if (c.outerReplySeen)
+                    onWorker([&] { probe.writeReplied(c.outerKind, c.outerOk); });
+                return int(RequestBusy);
+            }
+            onWorker([&] { probe.writeReplied(c.innerKind, true); });
+            return int(RequestAccepted);
+        };
+        auto outer = [&] {
+            innerResult = probe.writeAndApply(
+                c.innerKind, inner, [&] { effects += "inner "; }, 0);
+            return c.outerResult;
+        };
+        const int result = probe.writeAndApply(
+            c.outerKind, outer, [&] { effects += "outer "; }, 0);
+        EXPECT_EQ(result, c.outerResult);
+        EXPECT_EQ(innerResult, int(RequestAccepted));
+        EXPECT_EQ(innerTries, 2);
+        EXPECT_EQ(effects, c.effects);
+        // Nothing is left waiting: a late reply of either kind runs nothing.
+        probe.writeReplied(c.outerKind, true);
+        probe.writeReplied(c.innerKind, true);
+        EXPECT_EQ(effects, c.effects);
+    }
+}
+
+// A reply of another kind, or a refusal, runs no effect; an answered write is not answered
+// twice.
+TEST(TerminalListMgrWrites, RepliesMatchTheirOwnKind)
+{
+    WriteProbe probe;
+    std::string effects;
+    const int result = probe.writeAndApply(
+        5,
+        [&] {
+            probe.writeReplied(6, true); // someone else's reply
+            probe.writeReplied(5, false);
+            probe.writeReplied(5, true); // a second reply of the kind: nothing waits for it
+            return int(RequestRefused);
+        },
+        [&] { effects += "power "; }, 0);
+    EXPECT_EQ(result, int(RequestRefused));
+    EXPECT_EQ(effects, "");
 }
 
 // Requests without a centre or without the family's manager send nothing and answer -1.
