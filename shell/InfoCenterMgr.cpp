@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -65,9 +68,9 @@ const ButtonInfo kButtons[InfoCenterMgr::FormCount] = {
 };
 
 // The first form each category opens.
-const InfoCenterMgr::FormSlot kFirstForm[] = {
-    InfoCenterMgr::SsTaskForm, InfoCenterMgr::PlayerForm, InfoCenterMgr::MediaForm,
-    InfoCenterMgr::UserLogForm, InfoCenterMgr::TalkRecordForm};
+const InfoCenterMgr::FormSlot kFirstForm[] = {InfoCenterMgr::SsTaskForm, InfoCenterMgr::PlayerForm,
+                                              InfoCenterMgr::MediaForm, InfoCenterMgr::UserLogForm,
+                                              InfoCenterMgr::TalkRecordForm};
 
 } // namespace
 
@@ -141,8 +144,7 @@ void InfoCenterMgr::buildForm()
         {":/images/top_record.png", QT_TRANSLATE_NOOP("InfoCenterMgr", "Record")},
     };
     for (const auto &c : categories) {
-        new QListWidgetItem(QIcon(QString::fromLatin1(c.icon)),
-                            tr(c.caption), m_categories);
+        new QListWidgetItem(QIcon(QString::fromLatin1(c.icon)), tr(c.caption), m_categories);
     }
     m_categories->item(4)->setHidden(true);
     middle->addWidget(m_categories);
@@ -154,15 +156,18 @@ void InfoCenterMgr::buildForm()
     m_pages->setObjectName(QStringLiteral("pageStack"));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("预案管理"),
                                          {SsTaskForm, ManualTaskForm, TimerTaskForm, SdkTaskForm}));
-    m_pages->addWidget(buildCategoryPage(tr("Terminal Type"),
-                                         {PlayerForm, MicForm, M02Form, M04Form, CaptureForm,
-                                          FAlarmForm, M12Form, TtsForm}));
+    m_pages->addWidget(
+        buildCategoryPage(tr("Terminal Type"), {PlayerForm, MicForm, M02Form, M04Form, CaptureForm,
+                                                FAlarmForm, M12Form, TtsForm}));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("高级设置"),
                                          {MediaForm, MicGroupForm, RegionForm, SystemSetForm}));
-    m_pages->addWidget(buildCategoryPage(QStringLiteral("日志类型"),
-                                         {UserLogForm, TalkLogForm, TermLogForm}));
+    m_pages->addWidget(
+        buildCategoryPage(QStringLiteral("日志类型"), {UserLogForm, TalkLogForm, TermLogForm}));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("录音类型"), {TalkRecordForm}));
-    m_pages->setFixedHeight(m_pages->sizeHint().height());
+    int rowHeight = 0;
+    for (int i = 0; i < m_pages->count(); ++i)
+        rowHeight = qMax(rowHeight, m_pages->widget(i)->sizeHint().height());
+    m_pages->setFixedHeight(rowHeight);
     right->addWidget(m_pages);
     m_formStack = new QStackedWidget(central);
     m_formStack->setObjectName(QStringLiteral("formStack"));
@@ -181,13 +186,20 @@ void InfoCenterMgr::buildForm()
     m_clockDate->setObjectName(QStringLiteral("clockDate"));
     m_clockTime = new QLabel(status);
     m_clockTime->setObjectName(QStringLiteral("clockTime"));
+    // The window has no frame of the window manager's, so the grip is how a restored window
+    // is resized.
+    m_sizeGrip = new QSizeGrip(status);
+    m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
     statusRow->addWidget(m_captionLabel, 1);
     statusRow->addWidget(m_clockDate);
     statusRow->addWidget(m_clockTime);
+    statusRow->addWidget(m_sizeGrip, 0, Qt::AlignBottom | Qt::AlignRight);
     outer->addWidget(status);
 
     setCentralWidget(central);
     connect(m_categories, &QListWidget::currentItemChanged, this, &InfoCenterMgr::changePage);
+    // Small enough for a 1024x768 screen; the form button rows scroll below their full width.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1280, 800);
 }
 
@@ -236,15 +248,26 @@ QWidget *InfoCenterMgr::buildTitleBar()
 
     m_drag = new OrvDragHandler(this, this);
     m_drag->attach(m_titleBar);
-    m_titleBar->installEventFilter(new OrvTitleDClicked(
-        [this] { m_maximized ? normalWindow() : maxWindow(); }, this));
+    m_titleBar->installEventFilter(
+        new OrvTitleDClicked([this] { m_maximized ? normalWindow() : maxWindow(); }, this));
     return m_titleBar;
 }
 
 QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
                                           std::initializer_list<FormSlot> formSlots)
 {
+    // The row keeps its buttons at their full size and scrolls sideways when the window is
+    // narrower than the row, instead of squeezing the buttons into each other.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formButtonScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("formButtonRow"));
+    page->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
@@ -268,16 +291,32 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
         row->addWidget(b);
     }
     row->addStretch();
-    return page;
+    scroll->setWidget(page);
+    // Room for the row and for the scroll bar that shows when the row does not fit.
+    scroll->setFixedHeight(page->sizeHint().height() +
+                           scroll->horizontalScrollBar()->sizeHint().height());
+    return scroll;
 }
 
 QWidget *InfoCenterMgr::createForm(FormSlot slot)
 {
     if (QWidget *form = OrvFormRegistry::create(kButtons[slot].form, m_formStack))
         return form;
-    auto *placeholder = new QLabel(tr("This feature is not available in this build."));
+    // Until the page exists: an icon and a line, not an empty area.
+    auto *placeholder = new QWidget;
     placeholder->setObjectName(QStringLiteral("unavailableForm"));
-    placeholder->setAlignment(Qt::AlignCenter);
+    auto *column = new QVBoxLayout(placeholder);
+    column->addStretch();
+    auto *icon = new QLabel(placeholder);
+    icon->setObjectName(QStringLiteral("unavailableIcon"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/images/info32x32.png")));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(tr("This feature is not available in this build."), placeholder);
+    text->setObjectName(QStringLiteral("unavailableText"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    column->addWidget(text);
+    column->addStretch();
     return placeholder;
 }
 
@@ -323,6 +362,7 @@ void InfoCenterMgr::maxWindow()
     m_maximized = true;
     m_normalGeometry = geometry();
     setContentsMargins(0, 0, 0, 0);
+    m_sizeGrip->hide();
     m_btnMax->hide();
     m_btnRestore->show();
     if (QScreen *screen = this->screen())
@@ -335,7 +375,9 @@ void InfoCenterMgr::normalWindow()
     if (!m_maximized)
         return;
     m_maximized = false;
-    setContentsMargins(6, 6, 6, 6);
+    const int m = frameMargin();
+    setContentsMargins(m, m, m, m);
+    m_sizeGrip->show();
     setGeometry(m_normalGeometry);
     m_btnMax->show();
     m_btnRestore->hide();
