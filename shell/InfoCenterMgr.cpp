@@ -67,6 +67,23 @@ const ButtonInfo kButtons[InfoCenterMgr::FormCount] = {
      OrvFormNames::TalkRecord},
 };
 
+// A form button is never narrower than its icon and caption need (a caption cut or run into
+// the next button reads wrong), and the buttons of a row share one width where they can.
+class FormButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    static constexpr int kUsualWidth = 96;
+
+    QSize sizeHint() const override
+    {
+        QSize s = QToolButton::sizeHint();
+        s.setWidth(qMax(s.width(), kUsualWidth));
+        return s;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // The first form each category opens.
 const InfoCenterMgr::FormSlot kFirstForm[] = {InfoCenterMgr::SsTaskForm, InfoCenterMgr::PlayerForm,
                                               InfoCenterMgr::MediaForm, InfoCenterMgr::UserLogForm,
@@ -275,7 +292,7 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
     label->setObjectName(QStringLiteral("pageCaption"));
     row->addWidget(label);
     for (FormSlot slot : formSlots) {
-        auto *b = new QToolButton(page);
+        auto *b = new FormButton(page);
         b->setProperty("formButton", true);
         b->setObjectName(QStringLiteral("formButton%1").arg(slot));
         b->setText(tr(kButtons[slot].caption)); // Chinese captions have no translation
@@ -285,7 +302,6 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
         b->setIcon(icon);
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(88);
         connect(b, &QToolButton::clicked, this, [this, slot] { showForm(slot); });
         m_buttons[slot] = b;
         row->addWidget(b);

@@ -24,29 +24,14 @@ class InfoCenterMgr : public ShadowWidget<QMainWindow>
     Q_OBJECT
 public:
     // One slot per form, in the order of the main window's slots.
+    // clang-format off
     enum FormSlot : int {
-        PlayerForm = 0,
-        MicForm,
-        TtsForm,
-        CaptureForm,
-        M02Form,
-        M04Form,
-        M12Form,
-        FAlarmForm,
-        MicGroupForm,
-        MediaForm,
-        RegionForm,
-        SsTaskForm,
-        ManualTaskForm,
-        TimerTaskForm,
-        SdkTaskForm,
-        SystemSetForm,
-        UserLogForm,
-        TalkLogForm,
-        TermLogForm,
-        TalkRecordForm,
+        PlayerForm = 0, MicForm, TtsForm, CaptureForm, M02Form, M04Form, M12Form, FAlarmForm,
+        MicGroupForm, MediaForm, RegionForm, SsTaskForm, ManualTaskForm, TimerTaskForm,
+        SdkTaskForm, SystemSetForm, UserLogForm, TalkLogForm, TermLogForm, TalkRecordForm,
         FormCount
     };
+    // clang-format on
     // The name of the slot's form in OrvFormRegistry, where the views libraries register their
     // forms before the window opens; a slot with nothing registered shows a page saying the
     // feature is not available in this build. nullptr for a slot out of range.
