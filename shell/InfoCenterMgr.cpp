@@ -189,7 +189,17 @@ void InfoCenterMgr::buildForm()
     m_formStack = new QStackedWidget(central);
     m_formStack->setObjectName(QStringLiteral("formStack"));
     m_formStack->setEnabled(false);
-    right->addWidget(m_formStack, 1);
+    // A form keeps the width its rows of buttons ask for (its size hint: the style sheet's
+    // minimum widths would let captions be cut); in a narrower window it scrolls rather than
+    // squeezing its buttons or laying them over each other.
+    m_formStack->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto *formScroll = new QScrollArea(central);
+    formScroll->setObjectName(QStringLiteral("formScroll"));
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setWidgetResizable(true);
+    formScroll->viewport()->setAutoFillBackground(false);
+    formScroll->setWidget(m_formStack);
+    right->addWidget(formScroll, 1);
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
 

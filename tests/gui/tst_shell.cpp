@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,10 +25,12 @@
 #include <QSet>
 #include <QSizeGrip>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QValidator>
 #include <QtTest>
 
@@ -430,6 +433,26 @@ private slots:
     {
         AppStyleSheet sheet;
         QVERIFY(sheet.loaded());
+        // A form with a row of actions as wide as the amplifier form's.
+        OrvFormRegistry::registerForm(OrvFormNames::Player, [](QWidget *parent) {
+            auto *form = new QWidget(parent);
+            form->setObjectName("wideForm");
+            auto *column = new QVBoxLayout(form);
+            column->addWidget(new QTableWidget(5, 10, form), 1);
+            auto *actions = new QHBoxLayout;
+            for (const char *text : {"扬声器检测", "打开功放", "关闭功放", "音量：", "阈值设置",
+                                     "默认设置", "传输设置", "编辑", "删除", "刷新"}) {
+                auto *b = new QPushButton(QString::fromUtf8(text), form);
+                b->setObjectName(QString::fromUtf8(text));
+                actions->addWidget(b);
+            }
+            column->addLayout(actions);
+            return form;
+        });
+        struct Unregister
+        {
+            ~Unregister() { OrvFormRegistry::registerForm(OrvFormNames::Player, nullptr); }
+        } unregister;
         InfoCenterMgr window(nullptr, 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -491,6 +514,25 @@ private slots:
         }
         // Eight terminal families do not fit beside the category list at the smallest width.
         QVERIFY(someRowScrolls);
+
+        // The form's own buttons stay whole and apart; the form scrolls instead.
+        window.categoryList()->setCurrentRow(1);
+        QWidget *form = window.form(InfoCenterMgr::PlayerForm);
+        QCOMPARE(form->objectName(), QString("wideForm"));
+        QCOMPARE(window.currentForm(), form);
+        QApplication::processEvents();
+        const auto buttons = form->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 10);
+        for (int i = 0; i < buttons.size(); ++i) {
+            QVERIFY2(buttons[i]->width() >= buttons[i]->minimumSizeHint().width(),
+                     qPrintable(buttons[i]->objectName()));
+            for (int j = i + 1; j < buttons.size(); ++j) {
+                QVERIFY2(!buttons[i]->geometry().intersects(buttons[j]->geometry()),
+                         qPrintable(buttons[i]->objectName() + " / " + buttons[j]->objectName()));
+            }
+        }
+        QVERIFY(form->width() >= form->minimumSizeHint().width());
+        QCOMPARE(window.size(), minimum);
     }
 
     void clockDateAndTimeShareOneFont()
@@ -516,7 +558,7 @@ private slots:
         auto *icon = page->findChild<QLabel *>(QStringLiteral("unavailableIcon"));
         auto *text = page->findChild<QLabel *>(QStringLiteral("unavailableText"));
         QVERIFY(icon && text);
-        QVERIFY(icon->pixmap() && !icon->pixmap()->isNull());
+        QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
         QVERIFY(!text->text().isEmpty());
     }
 
