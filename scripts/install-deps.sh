@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client
   xvfb xauth imagemagick librsvg2-bin
+  libxcb1-dev  # asks the X server whether a compositor runs (frameless window edges)
   lame id3
   fonts-noto-cjk
 )

@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -64,10 +67,27 @@ const ButtonInfo kButtons[InfoCenterMgr::FormCount] = {
      OrvFormNames::TalkRecord},
 };
 
+// A form button is never narrower than its icon and caption need (a caption cut or run into
+// the next button reads wrong), and the buttons of a row share one width where they can.
+class FormButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    static constexpr int kUsualWidth = 96;
+
+    QSize sizeHint() const override
+    {
+        QSize s = QToolButton::sizeHint();
+        s.setWidth(qMax(s.width(), kUsualWidth));
+        return s;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // The first form each category opens.
-const InfoCenterMgr::FormSlot kFirstForm[] = {
-    InfoCenterMgr::SsTaskForm, InfoCenterMgr::PlayerForm, InfoCenterMgr::MediaForm,
-    InfoCenterMgr::UserLogForm, InfoCenterMgr::TalkRecordForm};
+const InfoCenterMgr::FormSlot kFirstForm[] = {InfoCenterMgr::SsTaskForm, InfoCenterMgr::PlayerForm,
+                                              InfoCenterMgr::MediaForm, InfoCenterMgr::UserLogForm,
+                                              InfoCenterMgr::TalkRecordForm};
 
 } // namespace
 
@@ -141,8 +161,7 @@ void InfoCenterMgr::buildForm()
         {":/images/top_record.png", QT_TRANSLATE_NOOP("InfoCenterMgr", "Record")},
     };
     for (const auto &c : categories) {
-        new QListWidgetItem(QIcon(QString::fromLatin1(c.icon)),
-                            tr(c.caption), m_categories);
+        new QListWidgetItem(QIcon(QString::fromLatin1(c.icon)), tr(c.caption), m_categories);
     }
     m_categories->item(4)->setHidden(true);
     middle->addWidget(m_categories);
@@ -154,20 +173,33 @@ void InfoCenterMgr::buildForm()
     m_pages->setObjectName(QStringLiteral("pageStack"));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("预案管理"),
                                          {SsTaskForm, ManualTaskForm, TimerTaskForm, SdkTaskForm}));
-    m_pages->addWidget(buildCategoryPage(tr("Terminal Type"),
-                                         {PlayerForm, MicForm, M02Form, M04Form, CaptureForm,
-                                          FAlarmForm, M12Form, TtsForm}));
+    m_pages->addWidget(
+        buildCategoryPage(tr("Terminal Type"), {PlayerForm, MicForm, M02Form, M04Form, CaptureForm,
+                                                FAlarmForm, M12Form, TtsForm}));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("高级设置"),
                                          {MediaForm, MicGroupForm, RegionForm, SystemSetForm}));
-    m_pages->addWidget(buildCategoryPage(QStringLiteral("日志类型"),
-                                         {UserLogForm, TalkLogForm, TermLogForm}));
+    m_pages->addWidget(
+        buildCategoryPage(QStringLiteral("日志类型"), {UserLogForm, TalkLogForm, TermLogForm}));
     m_pages->addWidget(buildCategoryPage(QStringLiteral("录音类型"), {TalkRecordForm}));
-    m_pages->setFixedHeight(m_pages->sizeHint().height());
+    int rowHeight = 0;
+    for (int i = 0; i < m_pages->count(); ++i)
+        rowHeight = qMax(rowHeight, m_pages->widget(i)->sizeHint().height());
+    m_pages->setFixedHeight(rowHeight);
     right->addWidget(m_pages);
     m_formStack = new QStackedWidget(central);
     m_formStack->setObjectName(QStringLiteral("formStack"));
     m_formStack->setEnabled(false);
-    right->addWidget(m_formStack, 1);
+    // A form keeps the width its rows of buttons ask for (its size hint: the style sheet's
+    // minimum widths would let captions be cut); in a narrower window it scrolls rather than
+    // squeezing its buttons or laying them over each other.
+    m_formStack->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto *formScroll = new QScrollArea(central);
+    formScroll->setObjectName(QStringLiteral("formScroll"));
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setWidgetResizable(true);
+    formScroll->viewport()->setAutoFillBackground(false);
+    formScroll->setWidget(m_formStack);
+    right->addWidget(formScroll, 1);
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
 
@@ -181,13 +213,20 @@ void InfoCenterMgr::buildForm()
     m_clockDate->setObjectName(QStringLiteral("clockDate"));
     m_clockTime = new QLabel(status);
     m_clockTime->setObjectName(QStringLiteral("clockTime"));
+    // The window has no frame of the window manager's, so the grip is how a restored window
+    // is resized.
+    m_sizeGrip = new QSizeGrip(status);
+    m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
     statusRow->addWidget(m_captionLabel, 1);
     statusRow->addWidget(m_clockDate);
     statusRow->addWidget(m_clockTime);
+    statusRow->addWidget(m_sizeGrip, 0, Qt::AlignBottom | Qt::AlignRight);
     outer->addWidget(status);
 
     setCentralWidget(central);
     connect(m_categories, &QListWidget::currentItemChanged, this, &InfoCenterMgr::changePage);
+    // Small enough for a 1024x768 screen; the form button rows scroll below their full width.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(1280, 800);
 }
 
@@ -236,15 +275,26 @@ QWidget *InfoCenterMgr::buildTitleBar()
 
     m_drag = new OrvDragHandler(this, this);
     m_drag->attach(m_titleBar);
-    m_titleBar->installEventFilter(new OrvTitleDClicked(
-        [this] { m_maximized ? normalWindow() : maxWindow(); }, this));
+    m_titleBar->installEventFilter(
+        new OrvTitleDClicked([this] { m_maximized ? normalWindow() : maxWindow(); }, this));
     return m_titleBar;
 }
 
 QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
                                           std::initializer_list<FormSlot> formSlots)
 {
+    // The row keeps its buttons at their full size and scrolls sideways when the window is
+    // narrower than the row, instead of squeezing the buttons into each other.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formButtonScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("formButtonRow"));
+    page->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
@@ -252,7 +302,7 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
     label->setObjectName(QStringLiteral("pageCaption"));
     row->addWidget(label);
     for (FormSlot slot : formSlots) {
-        auto *b = new QToolButton(page);
+        auto *b = new FormButton(page);
         b->setProperty("formButton", true);
         b->setObjectName(QStringLiteral("formButton%1").arg(slot));
         b->setText(tr(kButtons[slot].caption)); // Chinese captions have no translation
@@ -262,22 +312,37 @@ QWidget *InfoCenterMgr::buildCategoryPage(const QString &caption,
         b->setIcon(icon);
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(88);
         connect(b, &QToolButton::clicked, this, [this, slot] { showForm(slot); });
         m_buttons[slot] = b;
         row->addWidget(b);
     }
     row->addStretch();
-    return page;
+    scroll->setWidget(page);
+    // Room for the row and for the scroll bar that shows when the row does not fit.
+    scroll->setFixedHeight(page->sizeHint().height() +
+                           scroll->horizontalScrollBar()->sizeHint().height());
+    return scroll;
 }
 
 QWidget *InfoCenterMgr::createForm(FormSlot slot)
 {
     if (QWidget *form = OrvFormRegistry::create(kButtons[slot].form, m_formStack))
         return form;
-    auto *placeholder = new QLabel(tr("This feature is not available in this build."));
+    // Until the page exists: an icon and a line, not an empty area.
+    auto *placeholder = new QWidget;
     placeholder->setObjectName(QStringLiteral("unavailableForm"));
-    placeholder->setAlignment(Qt::AlignCenter);
+    auto *column = new QVBoxLayout(placeholder);
+    column->addStretch();
+    auto *icon = new QLabel(placeholder);
+    icon->setObjectName(QStringLiteral("unavailableIcon"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/images/info32x32.png")));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(tr("This feature is not available in this build."), placeholder);
+    text->setObjectName(QStringLiteral("unavailableText"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    column->addWidget(text);
+    column->addStretch();
     return placeholder;
 }
 
@@ -323,6 +388,7 @@ void InfoCenterMgr::maxWindow()
     m_maximized = true;
     m_normalGeometry = geometry();
     setContentsMargins(0, 0, 0, 0);
+    m_sizeGrip->hide();
     m_btnMax->hide();
     m_btnRestore->show();
     if (QScreen *screen = this->screen())
@@ -335,7 +401,9 @@ void InfoCenterMgr::normalWindow()
     if (!m_maximized)
         return;
     m_maximized = false;
-    setContentsMargins(6, 6, 6, 6);
+    const int m = frameMargin();
+    setContentsMargins(m, m, m, m);
+    m_sizeGrip->show();
     setGeometry(m_normalGeometry);
     m_btnMax->show();
     m_btnRestore->hide();

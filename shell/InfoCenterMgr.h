@@ -13,6 +13,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSizeGrip;
 class QStackedWidget;
 class QToolButton;
 
@@ -23,16 +24,21 @@ class InfoCenterMgr : public ShadowWidget<QMainWindow>
     Q_OBJECT
 public:
     // One slot per form, in the order of the main window's slots.
+    // clang-format off
     enum FormSlot : int {
         PlayerForm = 0, MicForm, TtsForm, CaptureForm, M02Form, M04Form, M12Form, FAlarmForm,
         MicGroupForm, MediaForm, RegionForm, SsTaskForm, ManualTaskForm, TimerTaskForm,
         SdkTaskForm, SystemSetForm, UserLogForm, TalkLogForm, TermLogForm, TalkRecordForm,
         FormCount
     };
+    // clang-format on
     // The name of the slot's form in OrvFormRegistry, where the views libraries register their
     // forms before the window opens; a slot with nothing registered shows a page saying the
     // feature is not available in this build. nullptr for a slot out of range.
     static const char *formName(FormSlot slot);
+    // The smallest restored window.
+    static constexpr int kMinimumWidth = 900;
+    static constexpr int kMinimumHeight = 600;
 
     InfoCenterMgr(OrvManageCenter *center, int windowMode, QWidget *parent = nullptr);
 
@@ -111,6 +117,7 @@ private:
     QStackedWidget *m_formStack = nullptr;
     QLabel *m_clockDate = nullptr;
     QLabel *m_clockTime = nullptr;
+    QSizeGrip *m_sizeGrip = nullptr;
     std::array<QToolButton *, FormCount> m_buttons{};
     std::array<QWidget *, FormCount> m_forms{};
     QToolButton *m_marked = nullptr;

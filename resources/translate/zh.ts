@@ -42,6 +42,18 @@
         <source>Tips</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The name cannot be empty!</source>
+        <translation>名称不能为空！</translation>
+    </message>
 </context>
 <context>
     <name>InfoCenterMgr</name>
@@ -113,6 +125,30 @@
         <source>User Log</source>
         <translation>用户日志</translation>
     </message>
+    <message>
+        <source>TTS</source>
+        <translation>TTS终端</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>This feature is not available in this build.</source>
+        <translation>该功能尚未开放，敬请期待</translation>
+    </message>
 </context>
 <context>
     <name>LoginDialog</name>
@@ -120,12 +156,99 @@
         <source>Manager Center</source>
         <translation>管理中心</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>OK</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>OrvBaseDialog</name>
     <message>
         <source>Manager Center</source>
         <translation>管理中心</translation>
+    </message>
+</context>
+<context>
+    <name>OrvDialog</name>
+    <message>
+        <source>Manager Center</source>
+        <translation>管理中心</translation>
+    </message>
+</context>
+<context>
+    <name>OrvMessageBox</name>
+    <message>
+        <source>Manager Center</source>
+        <translation>管理中心</translation>
+    </message>
+</context>
+<context>
+    <name>OrvScheme</name>
+    <message>
+        <source>Play Task</source>
+        <translation>播放任务</translation>
+    </message>
+    <message>
+        <source>Amp Task</source>
+        <translation>功放任务</translation>
+    </message>
+    <message>
+        <source>Power Task</source>
+        <translation>电源任务</translation>
+    </message>
+    <message>
+        <source>Volume Task</source>
+        <translation>音量任务</translation>
+    </message>
+</context>
+<context>
+    <name>OrvSsTask</name>
+    <message>
+        <source>No Broadcast</source>
+        <translation>无广播</translation>
+    </message>
+    <message>
+        <source>File Play Broadcast</source>
+        <translation>文件播放广播</translation>
+    </message>
+    <message>
+        <source>Cap Broadcast</source>
+        <translation>采集广播</translation>
+    </message>
+    <message>
+        <source>TTS Broadcast</source>
+        <translation>TTS广播</translation>
+    </message>
+    <message>
+        <source>Mic Broadcast</source>
+        <translation>话筒广播</translation>
+    </message>
+    <message>
+        <source>Unknow</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>运行中</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
+        <source>Illegality</source>
+        <translation>非法</translation>
     </message>
 </context>
 <context>

@@ -432,7 +432,7 @@
     <name>OrvM04InfoForm</name>
     <message>
         <source>Mic04 Panel List</source>
-        <translation>Mic04寻呼话筒列表</translation>
+        <translation>紧急话筒列表</translation>
     </message>
     <message>
         <source>Volume:</source>

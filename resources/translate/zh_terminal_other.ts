@@ -81,6 +81,14 @@
         <source>Setting Error!</source>
         <translation>设置失败！</translation>
     </message>
+    <message>
+        <source>通道名称：</source>
+        <translation>通道名称：</translation>
+    </message>
+    <message>
+        <source>任务选择：</source>
+        <translation>任务选择：</translation>
+    </message>
 </context>
 <context>
     <name>OrvFAlarmSettingDialog</name>
@@ -131,6 +139,30 @@
     <message>
         <source>Setting Error!</source>
         <translation>设置失败！</translation>
+    </message>
+    <message>
+        <source>常规触发</source>
+        <translation>常规触发</translation>
+    </message>
+    <message>
+        <source>消防触发</source>
+        <translation>消防触发</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>通道序号</translation>
+    </message>
+    <message>
+        <source>通道名称</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>当前状态</source>
+        <translation>当前状态</translation>
+    </message>
+    <message>
+        <source>任务名称</source>
+        <translation>任务名称</translation>
     </message>
 </context>
 <context>
@@ -248,6 +280,34 @@
     <message>
         <source>Setting Error!</source>
         <translation>设置失败！</translation>
+    </message>
+    <message>
+        <source>终端名称</source>
+        <translation>终端名称</translation>
+    </message>
+    <message>
+        <source>默认音量</source>
+        <translation>默认音量</translation>
+    </message>
+    <message>
+        <source>默认功放开关</source>
+        <translation>默认功放开关</translation>
+    </message>
+    <message>
+        <source>是否指定默认</source>
+        <translation>是否指定默认</translation>
+    </message>
+    <message>
+        <source>音量：</source>
+        <translation>音量：</translation>
+    </message>
+    <message>
+        <source>电源开启</source>
+        <translation>电源开启</translation>
+    </message>
+    <message>
+        <source>电源关闭</source>
+        <translation>电源关闭</translation>
     </message>
 </context>
 <context>

@@ -90,7 +90,7 @@
     <name>OrvM04SettingDialog</name>
     <message>
         <source>Paging Panel Settings</source>
-        <translation>寻呼话筒设置</translation>
+        <translation>紧急话筒设置</translation>
     </message>
     <message>
         <source>Name</source>
@@ -248,8 +248,8 @@
         <translation>音源任务</translation>
     </message>
     <message>
-        <source>Station&apos;s List</source>
-        <translation>终端列表</translation>
+        <source>Station&apos;s Sound Sources</source>
+        <translation>音源列表</translation>
     </message>
     <message>
         <source>Source Type</source>

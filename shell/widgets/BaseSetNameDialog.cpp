@@ -74,8 +74,9 @@ void BaseSetNameDialog::accept()
 {
     const QString text = ui->fEditName->text();
     if (text.isEmpty()) {
-        BaseMessageDialog message(tr("Tips"), tr("Setting Error!"), BaseMessageDialog::ConfirmOnly,
-                                  this);
+        // Worded as in every other dialog that asks for a name.
+        BaseMessageDialog message(tr("Tips"), tr("The name cannot be empty!"),
+                                  BaseMessageDialog::ConfirmOnly, this);
         message.exec();
         ui->fEditName->setFocus();
         return;

@@ -5,13 +5,16 @@
 #include "ui_OrvBaseDialog.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
 
 QString dialogStyle()
 {
-    // The header colour shows while the header image is missing.
+    // The header colour shows while the header image is missing. The white ground stops at
+    // the frame margin, where the shadow or the border is painted; a translucent window
+    // draws no style sheet ground of its own, so paintEvent() lays it as well.
     return QStringLiteral("QWidget#OrvDialog{\nbackground: white;\n}\n"
                           "QGroupBox#fGrpHeader{background-color: %1; "
                           "border-image: url(:/images/dialog_header.png); border: 0px; "
@@ -30,11 +33,11 @@ QString dialogStyle()
 
 } // namespace
 
-OrvBaseDialog::OrvBaseDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::OrvDialog)
+OrvBaseDialog::OrvBaseDialog(QWidget *parent) : ShadowWidget<QDialog>(parent), ui(new Ui::OrvDialog)
 {
     ui->setupUi(this);
-    setStyleSheet(dialogStyle());
+    setStyleSheet(dialogStyle() +
+                  QStringLiteral("QWidget#OrvDialog{margin: %1px;}\n").arg(frameMargin()));
     setWindowTitle(ui->fLblCaption->text());
     ui->fLblIcon->setPixmap(QPixmap(QStringLiteral(":/images/info18x18.png")));
     // Without its image the close button would be an empty patch on the header.
@@ -71,4 +74,11 @@ QHBoxLayout *OrvBaseDialog::buttonLayout() const
 QAbstractButton *OrvBaseDialog::closeButton() const
 {
     return ui->fBtnClosed;
+}
+
+void OrvBaseDialog::paintEvent(QPaintEvent *event)
+{
+    ShadowWidget<QDialog>::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(contentsRect(), Qt::white);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShadowWidget.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,7 +18,7 @@ class OrvDialog;
 
 // A frameless dialog with the console's header (icon, caption, close button), a centre area
 // for the content and a button area. Derived dialogs fill centerLayout() and buttonLayout().
-class OrvBaseDialog : public QDialog
+class OrvBaseDialog : public ShadowWidget<QDialog>
 {
     Q_OBJECT
 
@@ -30,6 +32,9 @@ public:
     QVBoxLayout *centerLayout() const;
     QHBoxLayout *buttonLayout() const;
     QAbstractButton *closeButton() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<Ui::OrvDialog> ui;

@@ -1,33 +1,39 @@
 #pragma once
 
-#include "OrvShadowPainter.h"
+#include "OrvWindowFrame.h"
 
 #include <QPainter>
 #include <QWidget>
 
-// A frameless, translucent top-level window (QDialog or QMainWindow) that keeps a margin of
-// OrvShadowPainter::kMargin pixels around its content and paints its own shadow there.
-// Derived classes build their content as usual; the margin is part of the window's own
-// contents margins, so layouts from .ui files need no margin of their own for it.
+// A frameless top-level window (QDialog or QMainWindow) that draws its own edge in a margin
+// around its content: a soft shadow where a compositor blends it, a one-pixel border elsewhere
+// (OrvWindowFrame::style(), decided when the window is made). Derived classes build their
+// content as usual; the margin is part of the window's own contents margins, so layouts from
+// .ui files need no margin of their own for it.
 template <typename T> class ShadowWidget : public T
 {
 public:
     explicit ShadowWidget(QWidget *parent = nullptr)
         : T(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
-                        Qt::WindowMaximizeButtonHint)
+                        Qt::WindowMaximizeButtonHint),
+          m_frameStyle(OrvWindowFrame::style())
     {
-        this->setAttribute(Qt::WA_TranslucentBackground);
-        const int m = OrvShadowPainter::kMargin;
-        this->setContentsMargins(m, m, m, m);
+        OrvWindowFrame::apply(this, m_frameStyle);
     }
+
+    OrvWindowFrame::Style frameStyle() const { return m_frameStyle; }
+    int frameMargin() const { return OrvWindowFrame::margin(m_frameStyle); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         {
             QPainter painter(this);
-            OrvShadowPainter::paint(painter, this->size());
+            OrvWindowFrame::paint(painter, this->size(), m_frameStyle);
         }
         T::paintEvent(event);
     }
+
+private:
+    OrvWindowFrame::Style m_frameStyle;
 };

@@ -61,8 +61,9 @@ void OrvM11SettingDialog::buildUi()
     m_monitor->setObjectName(QStringLiteral("fWgtMonitor"));
     m_broadcast = new OrvCandidateTable({tr("Region"), tr("ID")}, m_tabs);
     m_broadcast->setObjectName(QStringLiteral("fWgtBroadcast"));
-    m_soundSource = new OrvOrderedBookEditor(tr("Sound-source Tasks"), tr("Station's List"),
-                                             {tr("Name"), tr("Source Type"), tr("ID")}, m_tabs);
+    m_soundSource =
+        new OrvOrderedBookEditor(tr("Sound-source Tasks"), tr("Station's Sound Sources"),
+                                 {tr("Name"), tr("Source Type"), tr("ID")}, m_tabs);
     m_soundSource->setObjectName(QStringLiteral("fWgtSoundSource"));
     m_tabs->insertTab(MonitorTab, m_monitor, tr("Monitor"));
     m_tabs->insertTab(BroadcastTab, m_broadcast, tr("Broadcast"));
@@ -126,10 +127,9 @@ void OrvM11SettingDialog::loadBooks()
     if (sourceOk) {
         std::vector<OrvCandidateRow> offered, all;
         OrvTalkCandidates::soundSourceRows(&offered, &all);
-        m_soundSource->setRows(
-            offered,
-            OrvTalkCandidates::pick(
-                all, OrvTalkCandidates::bookIds(mgr->bookList(TermKinds::MicSsTaskList), id)));
+        m_soundSource->setRows(offered, OrvTalkCandidates::pick(
+                                            all, OrvTalkCandidates::bookIds(
+                                                     mgr->bookList(TermKinds::MicSsTaskList), id)));
     }
     m_soundSource->setEnabled(sourceOk);
     m_loaded[SoundSourceTab] = sourceOk;

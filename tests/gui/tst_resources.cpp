@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -27,6 +29,9 @@
 #endif
 #ifndef ORV_QM_FILE
 #error "ORV_QM_FILE must name the compiled translation"
+#endif
+#if !defined(ORV_SOURCE_DIR) || !defined(ORV_LUPDATE) || !defined(ORV_LCONVERT)
+#error "ORV_SOURCE_DIR, ORV_LUPDATE and ORV_LCONVERT must be defined"
 #endif
 
 namespace {
@@ -77,9 +82,9 @@ void polishTree(QWidget *root)
 bool near(QRgb actual, const char *expected, int tolerance = 2)
 {
     const QColor e(QString::fromLatin1(expected));
-    return qAbs(qRed(actual) - e.red()) <= tolerance
-        && qAbs(qGreen(actual) - e.green()) <= tolerance
-        && qAbs(qBlue(actual) - e.blue()) <= tolerance;
+    return qAbs(qRed(actual) - e.red()) <= tolerance &&
+           qAbs(qGreen(actual) - e.green()) <= tolerance &&
+           qAbs(qBlue(actual) - e.blue()) <= tolerance;
 }
 
 QString hex(QRgb c)
@@ -93,6 +98,7 @@ struct TsMessage
     QString source;
     QString translation;
     bool unfinished = false;
+    bool gone = false; // obsolete or vanished: no longer in the sources
 };
 
 std::vector<TsMessage> readTs(const QString &path, QString *error)
@@ -119,8 +125,9 @@ std::vector<TsMessage> readTs(const QString &path, QString *error)
         } else if (name == QLatin1String("source")) {
             current.source = xml.readElementText();
         } else if (name == QLatin1String("translation")) {
-            current.unfinished = xml.attributes().value(QLatin1String("type"))
-                                 == QLatin1String("unfinished");
+            const auto type = xml.attributes().value(QLatin1String("type"));
+            current.unfinished = type == QLatin1String("unfinished");
+            current.gone = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
             current.translation = xml.readElementText();
             out.push_back(current);
         }
@@ -128,6 +135,61 @@ std::vector<TsMessage> readTs(const QString &path, QString *error)
     if (xml.hasError())
         *error = xml.errorString();
     return out;
+}
+
+// Runs a Qt tool; an empty result means it went well, otherwise what went wrong.
+QString runTool(const QString &program, const QStringList &arguments, const QString &workDir)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll());
+    return QString();
+}
+
+// The English source texts lupdate finds under sourceDirs (relative to workDir) that the
+// project's .ts files leave without a finished translation, as "context / text". lupdate
+// reads the sources the way the translation is built from them, so QT_TRANSLATE_NOOP tables
+// and .ui texts are seen as well as tr() calls.
+QStringList untranslatedEnglish(const QString &workDir, const QStringList &sourceDirs,
+                                QString *error)
+{
+    QTemporaryDir tmp;
+    const QString merged = tmp.filePath(QStringLiteral("all.ts"));
+    QStringList tsFiles;
+    QDirIterator it(QStringLiteral(ORV_RESOURCES_DIR "/translate"), {QStringLiteral("zh*.ts")},
+                    QDir::Files);
+    while (it.hasNext())
+        tsFiles << it.next();
+    if (tsFiles.isEmpty()) {
+        *error = QStringLiteral("no .ts files");
+        return {};
+    }
+    *error = runTool(QStringLiteral(ORV_LCONVERT),
+                     QStringList{QStringLiteral("-i")} + tsFiles +
+                         QStringList{QStringLiteral("-o"), merged},
+                     workDir);
+    if (!error->isEmpty())
+        return {};
+    *error = runTool(QStringLiteral(ORV_LUPDATE),
+                     QStringList{QStringLiteral("-silent"), QStringLiteral("-recursive")} +
+                         sourceDirs + QStringList{QStringLiteral("-ts"), merged},
+                     workDir);
+    if (!error->isEmpty())
+        return {};
+    const auto messages = readTs(merged, error);
+    const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList left;
+    for (const TsMessage &m : messages) {
+        if (m.gone || han.match(m.source).hasMatch() || !word.match(m.source).hasMatch())
+            continue;
+        if (m.unfinished || m.translation.trimmed().isEmpty())
+            left << m.context + QStringLiteral(" / ") + m.source;
+    }
+    return left;
 }
 
 } // namespace
@@ -149,6 +211,10 @@ private slots:
     void styleSheetReachesMainWindowParts();
     void translationKnowsTerminalManage();
     void translationMatchesTsFile();
+    void everyEnglishSourceTextIsTranslated();
+    void untranslatedCheckFindsNewText();
+    void namesAgreeAcrossButtonListAndDialog_data();
+    void namesAgreeAcrossButtonListAndDialog();
 };
 
 void tst_Resources::imageSize_data()
@@ -166,16 +232,17 @@ void tst_Resources::imageSize_data()
     add(QStringLiteral(":/images/edit20x20.png"), 20, 20);
 
     const char *const big[] = {
-        "top_task32px", "top_terminal32px", "top_setting32px", "top_log32px", "top_record",
-        "player_term", "server_mic", "call_mic", "alarm_info", "plate_svr", "event_svr",
-        "term_tts", "term_m12", "term_falarm", "task_ss", "task_manual", "task_timer",
-        "task_sdk", "media_mgr", "server_group", "region_mgr", "parameter_setting",
-        "userlog", "talklog", "termlog", "talk_record"};
+        "top_task32px", "top_terminal32px",  "top_setting32px", "top_log32px", "top_record",
+        "player_term",  "server_mic",        "call_mic",        "alarm_info",  "plate_svr",
+        "event_svr",    "term_tts",          "term_m12",        "term_falarm", "task_ss",
+        "task_manual",  "task_timer",        "task_sdk",        "media_mgr",   "server_group",
+        "region_mgr",   "parameter_setting", "userlog",         "talklog",     "termlog",
+        "talk_record"};
     for (const char *name : big)
         add(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), 32, 32);
 
-    const char *const small[] = {"folder", "file", "up", "online", "offline", "busy",
-                                 "refresh", "add", "delete", "edit", "search"};
+    const char *const small[] = {"folder",  "file", "up",     "online", "offline", "busy",
+                                 "refresh", "add",  "delete", "edit",   "search"};
     for (const char *name : small)
         add(QStringLiteral(":/images/%1.png").arg(QLatin1String(name)), 16, 16);
 
@@ -453,8 +520,8 @@ void tst_Resources::translationMatchesTsFile()
 
     QTranslator tr;
     QVERIFY(tr.load(QStringLiteral(ORV_QM_FILE)));
-    QVERIFY(QFileInfo(QStringLiteral(ORV_QM_FILE)).lastModified()
-            >= QFileInfo(QStringLiteral(ORV_RESOURCES_DIR "/translate/zh.ts")).lastModified());
+    QVERIFY(QFileInfo(QStringLiteral(ORV_QM_FILE)).lastModified() >=
+            QFileInfo(QStringLiteral(ORV_RESOURCES_DIR "/translate/zh.ts")).lastModified());
     const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     for (const TsMessage &m : messages) {
         const QString where = m.context + QStringLiteral(" / \"") + m.source + '"';
@@ -464,6 +531,100 @@ void tst_Resources::translationMatchesTsFile()
         QCOMPARE(tr.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData()),
                  m.translation);
     }
+}
+
+void tst_Resources::everyEnglishSourceTextIsTranslated()
+{
+    const QDir root(QStringLiteral(ORV_SOURCE_DIR));
+    QStringList dirs;
+    for (const char *d : {"shell", "terminals", "tasks", "media", "admin", "session"}) {
+        if (root.exists(QLatin1String(d)))
+            dirs << QLatin1String(d);
+    }
+    QVERIFY(dirs.contains(QStringLiteral("shell")));
+    QString error;
+    const QStringList left = untranslatedEnglish(root.path(), dirs, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("English texts without a translation:\n") +
+                                        left.join('\n')));
+}
+
+void tst_Resources::untranslatedCheckFindsNewText()
+{
+    // A source with one new English text, one English text zh.ts knows already, one Chinese
+    // text and one without words: only the new English text is reported.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("src")));
+    QFile f(dir.filePath(QStringLiteral("src/Fixture.cpp")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#include <QCoreApplication>\n"
+            "const char *const kTexts[] = {\n"
+            "    QT_TRANSLATE_NOOP(\"InfoCenterMgr\", \"A text nobody translated\"),\n"
+            "    QT_TRANSLATE_NOOP(\"InfoCenterMgr\", \"Close\"),\n"
+            "    QT_TRANSLATE_NOOP(\"InfoCenterMgr\", \"\xe9\x9f\xb3\xe6\xba\x90\"),\n"
+            "    QT_TRANSLATE_NOOP(\"InfoCenterMgr\", \"1:\")};\n");
+    f.close();
+    QString error;
+    const QStringList left = untranslatedEnglish(dir.path(), {QStringLiteral("src")}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(left, QStringList{QStringLiteral("InfoCenterMgr / A text nobody translated")});
+}
+
+void tst_Resources::namesAgreeAcrossButtonListAndDialog_data()
+{
+    // Each row: a text as the operator sees it and a text that must contain it.
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("whole"); // equal rather than contained
+
+    const QString emergency = QString::fromUtf8("紧急话筒");
+    QTest::newRow("emergency button") << "InfoCenterMgr"
+                                      << "Emergency Mic" << emergency << true;
+    QTest::newRow("emergency list") << "OrvM04InfoForm"
+                                    << "Mic04 Panel List" << emergency << false;
+    QTest::newRow("emergency dialog") << "OrvM04SettingDialog"
+                                      << "Paging Panel Settings" << emergency << false;
+    // The call panels keep their own name.
+    const QString paging = QString::fromUtf8("寻呼话筒");
+    QTest::newRow("paging button") << "InfoCenterMgr"
+                                   << "Call Mic" << paging << true;
+    QTest::newRow("paging list") << "OrvM02InfoForm"
+                                 << "Mic02 Panel List" << paging << false;
+    QTest::newRow("paging dialog") << "OrvM02SettingDialog"
+                                   << "Paging Panel Settings" << paging << false;
+    QTest::newRow("station sources")
+        << "OrvM11SettingDialog"
+        << "Station's Sound Sources" << QString::fromUtf8("音源列表") << true;
+    const QString emptyName = QString::fromUtf8("名称不能为空！");
+    for (const char *ctx : {"BaseSetNameDialog", "OrvM04SettingDialog", "OrvM11SettingDialog"})
+        QTest::newRow(ctx) << ctx << "The name cannot be empty!" << emptyName << true;
+    QTest::newRow("name dialog ok") << "BaseSetNameDialog"
+                                    << "OK" << QString::fromUtf8("确认") << true;
+    QTest::newRow("name dialog cancel") << "BaseSetNameDialog"
+                                        << "Cancel" << QString::fromUtf8("取消") << true;
+    QTest::newRow("unbuilt page") << "InfoCenterMgr"
+                                  << "This feature is not available in this build."
+                                  << QString::fromUtf8("尚未开放") << false;
+}
+
+void tst_Resources::namesAgreeAcrossButtonListAndDialog()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QFETCH(bool, whole);
+    QTranslator tr;
+    QVERIFY(tr.load(QStringLiteral(ORV_QM_FILE)));
+    const QString shown = tr.translate(context.toUtf8().constData(), source.toUtf8().constData());
+    if (whole)
+        QCOMPARE(shown, expected);
+    else
+        QVERIFY2(shown.contains(expected), qPrintable(shown));
+    // "终端列表" names the terminal lists of the forms, not a station's own sound sources.
+    if (context == QLatin1String("OrvM11SettingDialog"))
+        QVERIFY(!shown.contains(QString::fromUtf8("终端列表")));
 }
 
 QTEST_MAIN(tst_Resources)

@@ -15,16 +15,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QSizeGrip>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QValidator>
 #include <QtTest>
 
@@ -32,6 +38,40 @@
 #include <memory>
 
 namespace {
+
+// The console's style sheet on the application for the lifetime of the object.
+class AppStyleSheet
+{
+public:
+    AppStyleSheet()
+    {
+        QFile css(QStringLiteral(":/files/talkback_center.css"));
+        if (css.open(QIODevice::ReadOnly))
+            qApp->setStyleSheet(QString::fromLatin1(css.readAll()));
+    }
+    ~AppStyleSheet() { qApp->setStyleSheet(QString()); }
+    bool loaded() const { return !qApp->styleSheet().isEmpty(); }
+};
+
+// Sets ORV_NO_COMPOSITOR for the lifetime of the object.
+class CompositorOverride
+{
+public:
+    explicit CompositorOverride(const QByteArray &value) : m_old(qgetenv("ORV_NO_COMPOSITOR"))
+    {
+        qputenv("ORV_NO_COMPOSITOR", value);
+    }
+    ~CompositorOverride()
+    {
+        if (m_old.isNull())
+            qunsetenv("ORV_NO_COMPOSITOR");
+        else
+            qputenv("ORV_NO_COMPOSITOR", m_old);
+    }
+
+private:
+    QByteArray m_old;
+};
 
 // Closes every modal message dialog that shows up and records its text.
 class DialogWatcher : public QObject
@@ -357,6 +397,169 @@ private slots:
         QTest::mouseDClick(window.titleBar(), Qt::LeftButton, {}, QPoint(200, 10));
         QVERIFY(!window.isMaximizedWindow());
         QCOMPARE(window.contentsMargins().left(), 6);
+    }
+
+    void restoredWindowMarginsFollowTheFrameStyle_data()
+    {
+        QTest::addColumn<QByteArray>("noCompositor");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("plain border") << QByteArray("1") << 1;
+        QTest::newRow("shadow") << QByteArray("0") << 6;
+    }
+
+    void restoredWindowMarginsFollowTheFrameStyle()
+    {
+        QFETCH(QByteArray, noCompositor);
+        QFETCH(int, margin);
+        CompositorOverride env(noCompositor);
+        InfoCenterMgr window(nullptr, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *grip = window.findChild<QSizeGrip *>(QStringLiteral("sizeGrip"));
+        QVERIFY(grip);
+        const QMargins restored(margin, margin, margin, margin);
+        QCOMPARE(window.contentsMargins(), restored);
+        QVERIFY(grip->isVisible());
+        QCOMPARE(window.testAttribute(Qt::WA_TranslucentBackground), margin > 1);
+        window.maxWindow();
+        QCOMPARE(window.contentsMargins(), QMargins());
+        QVERIFY(!grip->isVisible()); // nothing to resize while the window fills the screen
+        window.normalWindow();
+        QCOMPARE(window.contentsMargins(), restored);
+        QVERIFY(grip->isVisible());
+    }
+
+    void smallestWindowKeepsFormButtonsApart()
+    {
+        AppStyleSheet sheet;
+        QVERIFY(sheet.loaded());
+        // A form with a row of actions as wide as the amplifier form's.
+        OrvFormRegistry::registerForm(OrvFormNames::Player, [](QWidget *parent) {
+            auto *form = new QWidget(parent);
+            form->setObjectName("wideForm");
+            auto *column = new QVBoxLayout(form);
+            column->addWidget(new QTableWidget(5, 10, form), 1);
+            auto *actions = new QHBoxLayout;
+            for (const char *text : {"扬声器检测", "打开功放", "关闭功放", "音量：", "阈值设置",
+                                     "默认设置", "传输设置", "编辑", "删除", "刷新"}) {
+                auto *b = new QPushButton(QString::fromUtf8(text), form);
+                b->setObjectName(QString::fromUtf8(text));
+                actions->addWidget(b);
+            }
+            column->addLayout(actions);
+            return form;
+        });
+        struct Unregister
+        {
+            ~Unregister() { OrvFormRegistry::registerForm(OrvFormNames::Player, nullptr); }
+        } unregister;
+        InfoCenterMgr window(nullptr, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize minimum = window.minimumSize();
+        // Fits a 1024x768 screen, and a restored window can be made that small.
+        QVERIFY(minimum.width() <= 1024 && minimum.height() <= 768);
+        QVERIFY(minimum.width() >= 800 && minimum.height() >= 560);
+        window.resize(1, 1);
+        QVERIFY(QTest::qWaitFor([&] { return window.size() == minimum; }, 2000));
+
+        bool someRowScrolls = false;
+        for (int category = 0; category < 4; ++category) {
+            window.categoryList()->setCurrentRow(category);
+            QWidget *page = window.pageStack()->currentWidget();
+            QVERIFY(page);
+            QApplication::processEvents();
+            const QString where = QStringLiteral("category %1").arg(category);
+            auto *scroll = qobject_cast<QScrollArea *>(page);
+            QVERIFY2(scroll, qPrintable(where));
+            QWidget *viewport = scroll->viewport();
+            QList<QWidget *> parts;
+            for (QToolButton *b : page->findChildren<QToolButton *>()) {
+                if (b->property("formButton").toBool() && b->isVisibleTo(page))
+                    parts << b;
+            }
+            QVERIFY2(parts.size() >= 3, qPrintable(where));
+            if (auto *caption = page->findChild<QLabel *>(QStringLiteral("pageCaption")))
+                parts << caption;
+            for (int i = 0; i < parts.size(); ++i) {
+                const QRect a(parts[i]->mapTo(viewport, QPoint()), parts[i]->size());
+                // Whole buttons: never squeezed below what their text and icon need, and
+                // the full height in view.
+                QVERIFY2(parts[i]->width() >= parts[i]->minimumSizeHint().width(),
+                         qPrintable(where + ' ' + parts[i]->objectName()));
+                QVERIFY2(a.top() >= 0 && a.bottom() < viewport->height(),
+                         qPrintable(where + ' ' + parts[i]->objectName()));
+                for (int j = i + 1; j < parts.size(); ++j) {
+                    const QRect b(parts[j]->mapTo(viewport, QPoint()), parts[j]->size());
+                    QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1: %2 and %3 overlap")
+                                                              .arg(where, parts[i]->objectName(),
+                                                                   parts[j]->objectName())));
+                }
+            }
+            // A row wider than the window scrolls to its last button.
+            QScrollBar *bar = scroll->horizontalScrollBar();
+            if (bar->isVisible()) {
+                someRowScrolls = true;
+                bar->setValue(bar->maximum());
+                QApplication::processEvents();
+                QToolButton *last = nullptr;
+                for (QWidget *w : parts) {
+                    auto *b = qobject_cast<QToolButton *>(w);
+                    if (b && (!last || b->x() > last->x()))
+                        last = b;
+                }
+                const QRect shown(last->mapTo(viewport, QPoint()), last->size());
+                QVERIFY2(viewport->rect().contains(shown), qPrintable(where));
+            }
+        }
+        // Eight terminal families do not fit beside the category list at the smallest width.
+        QVERIFY(someRowScrolls);
+
+        // The form's own buttons stay whole and apart; the form scrolls instead.
+        window.categoryList()->setCurrentRow(1);
+        QWidget *form = window.form(InfoCenterMgr::PlayerForm);
+        QCOMPARE(form->objectName(), QString("wideForm"));
+        QCOMPARE(window.currentForm(), form);
+        QApplication::processEvents();
+        const auto buttons = form->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 10);
+        for (int i = 0; i < buttons.size(); ++i) {
+            QVERIFY2(buttons[i]->width() >= buttons[i]->minimumSizeHint().width(),
+                     qPrintable(buttons[i]->objectName()));
+            for (int j = i + 1; j < buttons.size(); ++j) {
+                QVERIFY2(!buttons[i]->geometry().intersects(buttons[j]->geometry()),
+                         qPrintable(buttons[i]->objectName() + " / " + buttons[j]->objectName()));
+            }
+        }
+        QVERIFY(form->width() >= form->minimumSizeHint().width());
+        QCOMPARE(window.size(), minimum);
+    }
+
+    void clockDateAndTimeShareOneFont()
+    {
+        AppStyleSheet sheet;
+        QVERIFY(sheet.loaded());
+        InfoCenterMgr window(nullptr, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel *date = window.clockDateLabel();
+        QLabel *time = window.clockTimeLabel();
+        QCOMPARE(date->font(), time->font());
+        QCOMPARE(QFontInfo(date->font()).family(), QFontInfo(time->font()).family());
+        QCOMPARE(date->fontInfo().bold(), time->fontInfo().bold());
+    }
+
+    void unbuiltPageShowsAnIconAndALine()
+    {
+        InfoCenterMgr window(nullptr, 0);
+        window.showMediaInfoForm();
+        QWidget *page = window.form(InfoCenterMgr::MediaForm);
+        QCOMPARE(page->objectName(), QString("unavailableForm"));
+        auto *icon = page->findChild<QLabel *>(QStringLiteral("unavailableIcon"));
+        auto *text = page->findChild<QLabel *>(QStringLiteral("unavailableText"));
+        QVERIFY(icon && text);
+        QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(!text->text().isEmpty());
     }
 
     void categoriesOpenTheirFirstFormAndMarkTheButton()

@@ -2,10 +2,12 @@
 #include "BaseSetNameDialog.h"
 #include "MsgTips.h"
 #include "MsgTipsGroup.h"
+#include "OrvBaseDialog.h"
 #include "OrvDataViewCtrl.h"
 #include "OrvDragHandler.h"
 #include "OrvMessageBox.h"
 #include "OrvShadowPainter.h"
+#include "OrvWindowFrame.h"
 #include "ShadowWidget.h"
 
 #include <QAbstractButton>
@@ -56,6 +58,31 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::Mou
     QApplication::sendEvent(target, &event);
 }
 
+// Sets ORV_NO_COMPOSITOR for the lifetime of the object; an empty value unsets it.
+class CompositorOverride
+{
+public:
+    explicit CompositorOverride(const QByteArray &value)
+        : m_had(qEnvironmentVariableIsSet("ORV_NO_COMPOSITOR")), m_old(qgetenv("ORV_NO_COMPOSITOR"))
+    {
+        if (value.isEmpty())
+            qunsetenv("ORV_NO_COMPOSITOR");
+        else
+            qputenv("ORV_NO_COMPOSITOR", value);
+    }
+    ~CompositorOverride()
+    {
+        if (m_had)
+            qputenv("ORV_NO_COMPOSITOR", m_old);
+        else
+            qunsetenv("ORV_NO_COMPOSITOR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 QString repeated(const QString &unit, int count)
 {
     QString out;
@@ -100,6 +127,10 @@ private slots:
 
     void shadowWindow();
     void shadowFallbackIsSoft();
+    void frameStyleOverride_data();
+    void frameStyleOverride();
+    void frameEdgePixels_data();
+    void frameEdgePixels();
 
     void tableRowLookup();
     void tableSetIdCreatesItem();
@@ -272,7 +303,7 @@ void TestWidgets::nameDialogEmptyNameStaysOpen()
     QVERIFY(nameShown);
     QVERIFY(errorShown);
     QCOMPARE(errorTitle, QStringLiteral("Tips"));
-    QCOMPARE(errorText, QStringLiteral("Setting Error!"));
+    QCOMPARE(errorText, QStringLiteral("The name cannot be empty!"));
     QCOMPARE(errorMode, 1);
     QVERIFY(stayedOpen);
     QVERIFY(dialog.name().isEmpty());
@@ -653,6 +684,111 @@ void TestWidgets::shadowFallbackIsSoft()
     QVERIFY(alpha(5, 5) > 0);
     // The content area is left alone.
     QCOMPARE(alpha(60, 40), 0);
+}
+
+void TestWidgets::frameStyleOverride_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("style");
+    QTest::newRow("forced plain") << QByteArray("1") << int(OrvWindowFrame::Plain);
+    QTest::newRow("forced shadow") << QByteArray("0") << int(OrvWindowFrame::Shadow);
+    // Unset or unknown values leave it to the platform; the offscreen one blends.
+    QTest::newRow("unset") << QByteArray() << int(OrvWindowFrame::Shadow);
+    QTest::newRow("unknown value") << QByteArray("yes") << int(OrvWindowFrame::Shadow);
+}
+
+void TestWidgets::frameStyleOverride()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, style);
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QVERIFY(OrvWindowFrame::compositorRunning());
+    CompositorOverride env(value);
+    QCOMPARE(int(OrvWindowFrame::style()), style);
+
+    const bool plain = style == OrvWindowFrame::Plain;
+    const int m = plain ? 1 : 6;
+    QCOMPARE(OrvWindowFrame::margin(OrvWindowFrame::Style(style)), m);
+    // Every frameless window of the console takes the same decision.
+    ShadowWidget<QDialog> dialog;
+    ShadowWidget<QMainWindow> mainWindow;
+    BaseMessageDialog message(QStringLiteral("Tips"), QStringLiteral("text"), 0);
+    BaseSetNameDialog name;
+    OrvBaseDialog base;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{&dialog, &mainWindow, &message, &name, &base}) {
+        const QByteArray what = w->metaObject()->className();
+        QVERIFY2(w->testAttribute(Qt::WA_TranslucentBackground) == !plain, what);
+        QVERIFY2(w->contentsMargins() == QMargins(m, m, m, m), what);
+        QVERIFY2(w->windowFlags() & Qt::FramelessWindowHint, what);
+    }
+    QCOMPARE(int(dialog.frameStyle()), style);
+    QCOMPARE(dialog.frameMargin(), m);
+}
+
+void TestWidgets::frameEdgePixels_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<int>("window"); // 0 message dialog, 1 name dialog, 2 base dialog
+    for (int w = 0; w < 3; ++w) {
+        const char *names[] = {"message", "name", "base"};
+        QTest::newRow(qPrintable(QStringLiteral("plain %1").arg(QLatin1String(names[w]))))
+            << true << w;
+        QTest::newRow(qPrintable(QStringLiteral("shadow %1").arg(QLatin1String(names[w]))))
+            << false << w;
+    }
+}
+
+void TestWidgets::frameEdgePixels()
+{
+    QFETCH(bool, plain);
+    QFETCH(int, window);
+    CompositorOverride env(plain ? "1" : "0");
+    std::unique_ptr<QWidget> w;
+    switch (window) {
+    case 0:
+        w = std::make_unique<BaseMessageDialog>(QStringLiteral("Tips"), QStringLiteral("text"), 0);
+        break;
+    case 1: w = std::make_unique<BaseSetNameDialog>(); break;
+    default: w = std::make_unique<OrvBaseDialog>(); break;
+    }
+    w->resize(320, 200);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    w->hide();
+    QCOMPARE(img.size(), QSize(320, 200));
+    const int x = img.width() / 2;
+    const int y = img.height() / 2;
+    const QPoint outer[] = {{0, y}, {img.width() - 1, y}, {x, 0}, {x, img.height() - 1}};
+    const QPoint inner[] = {{1, y}, {img.width() - 2, y}, {x, img.height() - 2}};
+    const QRgb border = OrvWindowFrame::borderColor().rgb();
+    if (plain) {
+        // A solid one-pixel line at each edge, the window's own ground right inside it.
+        for (const QPoint &p : outer) {
+            QVERIFY2(img.pixel(p) == border,
+                     qPrintable(QStringLiteral("%1,%2: %3")
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(QColor(img.pixel(p)).name(QColor::HexArgb))));
+        }
+        for (const QPoint &p : inner) {
+            QCOMPARE(qAlpha(img.pixel(p)), 255);
+            QVERIFY2(img.pixel(p) != border,
+                     qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        }
+    } else {
+        // Nearly clear at the outer edge, darker towards the content, never a solid band.
+        for (const QPoint &p : outer)
+            QVERIFY2(qAlpha(img.pixel(p)) < 40, qPrintable(QStringLiteral("%1,%2 alpha %3")
+                                                               .arg(p.x())
+                                                               .arg(p.y())
+                                                               .arg(qAlpha(img.pixel(p)))));
+        const int nearContent = qAlpha(img.pixel(5, y));
+        QVERIFY2(nearContent > qAlpha(img.pixel(0, y)) && nearContent < 255,
+                 qPrintable(QString::number(nearContent)));
+        QCOMPARE(qAlpha(img.pixel(6, y)), 255);
+    }
 }
 
 void TestWidgets::tableRowLookup()
