@@ -208,6 +208,10 @@ void OrvTerInfoFormBase::showEvent(QShowEvent *event)
     if (m_requested)
         return;
     m_requested = true;
+    // The sort the operator left the form with, now that the form is whole.
+    const QHeaderView *header = m_view->horizontalHeader();
+    if (header->sortIndicatorSection() >= 0 && header->sortIndicatorSection() < header->count())
+        m_view->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     // The request blocks while it waits; let the form paint first.
     QTimer::singleShot(0, this, &OrvTerInfoFormBase::slot_refresh);
 }

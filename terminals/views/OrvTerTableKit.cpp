@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -107,9 +108,10 @@ bool restoreColumns(QHeaderView *header, const QString &form)
         return false;
     // A state of another set of columns (an older version of the form) is of no use.
     const int columns = header->count();
-    if (!header->restoreState(state) || header->count() != columns)
-        return false;
-    return true;
+    // Quietly: the form is still being built, and a sort now would tell a selection change to
+    // a form without its controls. The form sorts when it is first shown.
+    const QSignalBlocker quiet(header);
+    return header->restoreState(state) && header->count() == columns;
 }
 
 void saveColumns(const QHeaderView *header, const QString &form)

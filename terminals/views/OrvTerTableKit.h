@@ -20,7 +20,8 @@ namespace OrvTerTableKit {
 // comes first, 0 when they are equal.
 int compareCells(const QString &a, const QString &b);
 
-// Column widths of a form, kept in config.ini under "Columns/<form>" in the working directory.
+// Column widths and sort of a form, kept in config.ini under "Columns/<form>" in the working
+// directory. Restoring sets the sort indicator only; the caller sorts when it is ready.
 bool restoreColumns(QHeaderView *header, const QString &form);
 void saveColumns(const QHeaderView *header, const QString &form);
 QString columnsKey(const QString &form);

@@ -481,6 +481,30 @@ private slots:
         QVERIFY(!settings.contains(QStringLiteral("Columns/OrvPlayerInfoForm")));
     }
 
+    // The sort comes back with the next form of the kind, once it is shown; restoring it while
+    // the form is still being built must not reach the form's own selection handling.
+    void sortRemembered()
+    {
+        int ipColumn = -1;
+        {
+            OrvPlayerInfoForm form;
+            QVERIFY(showAndFill(form));
+            ipColumn = columnOfHead(form, QStringLiteral("IP"));
+            clickHead(form, ipColumn);
+            clickHead(form, ipColumn); // descending
+        }
+        OrvPlayerInfoForm again; // the amplifier form reads its selection on every change
+        const QHeaderView *header = again.tableView()->horizontalHeader();
+        QCOMPARE(header->sortIndicatorSection(), ipColumn);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(showAndFill(again));
+        const QStringList ips = viewTexts(again, ipColumn);
+        QVERIFY(ips.size() > 2);
+        for (int i = 1; i < ips.size(); ++i)
+            QVERIFY2(OrvTerTableKit::compareCells(ips[i - 1], ips[i]) >= 0,
+                     qPrintable(ips[i - 1] + " before " + ips[i]));
+    }
+
     // A row painted as in alarm says why, on every cell's tooltip.
     void alarmCause_data()
     {
