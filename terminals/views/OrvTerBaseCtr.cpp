@@ -38,7 +38,7 @@ protected:
             OrvTerTableKit::compareCells(left.data().toString(), right.data().toString());
         if (order != 0)
             return order < 0;
-        // Equal cells keep the registry's order, so a sorted table does not shuffle them.
+        // Equal cells go by registry order: one fixed order, so equal rows do not swap places.
         return left.row() < right.row();
     }
 
