@@ -1,7 +1,8 @@
 // The amplifier form with many amplifiers: how long opening it takes (list request, registry
 // fill, table fill), and how long 500 pushed single-row changes take to reach the table, with
 // the longest time the GUI thread spent without returning to its event loop. Reports; asserts
-// nothing. Usage: bench_terminal_views [rows...]   (default 500 2000 5000)
+// nothing; the last two columns repeat the fill and the pushes with the table sorted by name.
+// Usage: bench_terminal_views [rows...]   (default 500 2000 5000)
 #include <OrvManageCenter.h>
 #include <OrvPlayTermListMgr.h>
 #include <OrvPlayerInfoForm.h>
@@ -11,9 +12,12 @@
 #include <SimStore.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -96,6 +100,9 @@ struct Result
     int redrawn = 0;
     bool listed = false; // the list request brought every row
     double viewUsPerPush = 0;
+    // The same with the table sorted by name: the proxy places every row.
+    double sortedFillMs = 0;
+    double sortedUsPerPush = 0;
 };
 
 Result measure(sim::SimServer &server, int rows)
@@ -190,6 +197,30 @@ Result measure(sim::SimServer &server, int rows)
     }
     QCoreApplication::processEvents(); // the repaint of the changed rows
     r.viewUsPerPush = v.nsecsElapsed() / 1e3 / kPushes;
+
+    form.tableView()->sortByColumn(0, Qt::AscendingOrder);
+    r.sortedFillMs = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        form.slot_showAll();
+        QCoreApplication::processEvents();
+        r.sortedFillMs = std::min(r.sortedFillMs, t.nsecsElapsed() / 1e6);
+    }
+    QElapsedTimer sv;
+    sv.start();
+    for (int i = 0; i < kPushes; ++i) {
+        const int id = kFirstId + static_cast<int>(static_cast<long long>(i) * rows / kPushes);
+        OrvTerminal t;
+        if (!amps->get(id, &t))
+            continue;
+        t.status = t.status == 1 ? 2 : 1;
+        t.broVol = 20 + (t.broVol + 7) % 70;
+        amps->addOne(t);
+        form.slot_updateRow(id);
+    }
+    QCoreApplication::processEvents();
+    r.sortedUsPerPush = sv.nsecsElapsed() / 1e3 / kPushes;
     return r;
 }
 
@@ -201,6 +232,9 @@ int main(int argc, char *argv[])
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); // no message dumps
+    // Forms remember their columns and sort in ./config.ini: each size starts unsorted.
+    QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::max(1, std::atoi(argv[i])));
@@ -228,16 +262,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("%6s %10s %9s %11s %9s %9s %9s %9s %8s %12s\n", "rows", "open ms", "fill ms",
-                "fill us/row", "stall ms", "push ms", "us/push", "stall ms", "redrawn",
-                "view us/push");
+    std::printf("%6s %10s %9s %11s %9s %9s %9s %9s %8s %12s %15s %19s\n", "rows", "open ms",
+                "fill ms", "fill us/row", "stall ms", "push ms", "us/push", "stall ms", "redrawn",
+                "view us/push", "sorted fill ms", "sorted view us/push");
     for (int rows : sizes) {
         const Result r = measure(server, rows);
         char open[32];
         std::snprintf(open, sizeof open, r.listed ? "%.1f" : "failed", r.openMs);
-        std::printf("%6d %10s %9.1f %11.2f %9.1f %9.1f %9.1f %9.1f %8d %12.1f\n", r.rows, open,
-                    r.fillMs, r.fillMs * 1000.0 / std::max(1, r.rows), r.openStallMs, r.pushMs,
-                    r.pushMs * 1000.0 / kPushes, r.pushStallMs, r.redrawn, r.viewUsPerPush);
+        std::printf("%6d %10s %9.1f %11.2f %9.1f %9.1f %9.1f %9.1f %8d %12.1f %15.1f %19.1f\n",
+                    r.rows, open, r.fillMs, r.fillMs * 1000.0 / std::max(1, r.rows), r.openStallMs,
+                    r.pushMs, r.pushMs * 1000.0 / kPushes, r.pushStallMs, r.redrawn,
+                    r.viewUsPerPush, r.sortedFillMs, r.sortedUsPerPush);
         std::fflush(stdout);
     }
     std::fflush(stdout);
@@ -246,5 +281,6 @@ int main(int argc, char *argv[])
         std::printf("simulator violations: %zu, first: %s\n", v.size(), v.front().c_str());
     center->stopWorker();
     std::fflush(nullptr);
+    scratch.remove(); // _Exit runs no destructors
     std::_Exit(0);
 }

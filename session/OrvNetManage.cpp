@@ -202,10 +202,51 @@ bool OrvNetManage::waitWhilePending(int64_t start, bool *timedOut)
     }
 }
 
+namespace {
+
+std::mutex g_waitHookMutex;
+std::function<void(bool)> g_waitHook; // under g_waitHookMutex
+
+std::function<void(bool)> waitHook()
+{
+    std::lock_guard<std::mutex> lock(g_waitHookMutex);
+    return g_waitHook;
+}
+
+// Tells the hook about one blocking wait, from its start to whichever return ends it.
+class BlockingWaitNotice
+{
+public:
+    BlockingWaitNotice() : m_hook(waitHook())
+    {
+        if (m_hook)
+            m_hook(true);
+    }
+    ~BlockingWaitNotice()
+    {
+        if (m_hook)
+            m_hook(false);
+    }
+    BlockingWaitNotice(const BlockingWaitNotice &) = delete;
+    BlockingWaitNotice &operator=(const BlockingWaitNotice &) = delete;
+
+private:
+    std::function<void(bool)> m_hook;
+};
+
+} // namespace
+
+void OrvNetManage::setBlockingWaitHook(std::function<void(bool waiting)> hook)
+{
+    std::lock_guard<std::mutex> lock(g_waitHookMutex);
+    g_waitHook = std::move(hook);
+}
+
 RequestResult OrvNetManage::sendAndWait(const std::string &message, RequestKind kind)
 {
     if (state() == StateClosed)
         return RequestNotConnected;
+    const BlockingWaitNotice notice;
 
     // Let earlier requests finish first. A login or keep-alive entry that the server never
     // answers would otherwise hold every request back until the silence limit.

@@ -69,6 +69,11 @@ public:
 
     void setConnectionLossCallback(std::function<void()> callback);
 
+    // Told on the waiting thread when a blocking request starts waiting (true) and when it is
+    // done (false), for every session of the process. The GUI hangs its busy cursor here: the
+    // session knows nothing of windows.
+    static void setBlockingWaitHook(std::function<void(bool waiting)> hook);
+
     // --- transport ----------------------------------------------------------------------------
     int nextCSeq();
     int connect();                 // worker thread, login handler phase 0

@@ -14,4 +14,25 @@ int retryWhileBusy(const std::function<int()> &attempt, int pauseMs)
     }
 }
 
+namespace {
+std::mutex g_observerMutex;
+WriteObserver g_observer; // under g_observerMutex
+} // namespace
+
+void setWriteObserver(WriteObserver observer)
+{
+    std::lock_guard<std::mutex> lock(g_observerMutex);
+    g_observer = std::move(observer);
+}
+
+std::function<void(int)> writeStarting(RequestKind kind)
+{
+    WriteObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_observerMutex);
+        observer = g_observer;
+    }
+    return observer ? observer(kind) : nullptr;
+}
+
 } // namespace orv

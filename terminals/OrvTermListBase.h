@@ -26,6 +26,13 @@ constexpr int kMaxBusyTries = 100;
 // Runs attempt until it answers something other than RequestBusy, pausing between tries.
 int retryWhileBusy(const std::function<int()> &attempt, int pauseMs);
 
+// Watches every write of the list managers: called with the write's kind as it starts, it
+// returns what to call with the RequestResult once the write is done (or nothing). One place
+// for the operator's feedback on writes, whichever form or dialog made them.
+using WriteObserver = std::function<std::function<void(int result)>(RequestKind kind)>;
+void setWriteObserver(WriteObserver observer);
+std::function<void(int result)> writeStarting(RequestKind kind);
+
 } // namespace orv
 
 // The registry part every list manager shares, and access to its family manager through the
@@ -69,6 +76,7 @@ protected:
             token = ++m_expectSerial;
             m_expects.push_back(Expectation{token, kind, false, std::move(effect)});
         }
+        const std::function<void(int)> done = orv::writeStarting(kind);
         const int result = orv::retryWhileBusy(attempt, pauseMs);
         std::function<void()> pending;
         {
@@ -84,6 +92,8 @@ protected:
         }
         if (result == RequestAccepted && pending)
             pending();
+        if (done)
+            done(result);
         return result;
     }
     // From the write-reply listener (session worker). Only one request is on the wire at a

@@ -366,6 +366,14 @@
         <source>The list could not be read from the server.</source>
         <translation>无法从服务器读取列表。</translation>
     </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
 </context>
 <context>
     <name>OrvPlayerInfoForm</name>
@@ -412,6 +420,14 @@
     <message>
         <source>Delete Error!</source>
         <translation>删除失败！</translation>
+    </message>
+    <message>
+        <source>The amplifier reports a warning.</source>
+        <translation>功放报告告警。</translation>
+    </message>
+    <message>
+        <source>Temperature %1 °C is above the warning limit of %2 °C.</source>
+        <translation>温度 %1 °C 超过告警阈值 %2 °C。</translation>
     </message>
 </context>
 <context>
@@ -463,6 +479,18 @@
         <source>Fire Alarm List</source>
         <translation>消防报警终端列表</translation>
     </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Short circuit: %1</source>
+        <translation>短路：%1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>OrvTtsInfoForm</name>
@@ -480,6 +508,56 @@
     <message>
         <source>Servet Group List</source>
         <translation>服务组列表</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerTableNotice</name>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载…</translation>
+    </message>
+    <message>
+        <source>The list could not be read from the server.</source>
+        <translation>无法从服务器读取列表。</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerWriteFeedback</name>
+    <message>
+        <source>Saved</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>Saved: %1</source>
+        <translation>已保存：%1</translation>
+    </message>
+    <message>
+        <source>Saved: %1 and %2 more</source>
+        <translation>已保存：%1 及另外 %2 个</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>The server refused it.</source>
+        <translation>服务器拒绝了该操作。</translation>
+    </message>
+    <message>
+        <source>The server did not reply in time.</source>
+        <translation>服务器未及时应答。</translation>
+    </message>
+    <message>
+        <source>Not connected to the server.</source>
+        <translation>未连接到服务器。</translation>
+    </message>
+    <message>
+        <source>The server is busy with another request.</source>
+        <translation>服务器正忙于处理其他请求。</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,8 @@ public:
     ~OrvFAlarmInfoForm() override;
 
     static OrvTerRow rowOf(const OrvFAlarm &alarm);
+    // The short-circuited channels by name; empty when there are none.
+    static QString alarmCause(const OrvFAlarm &alarm);
 
 protected:
     OrvTerRow rowFor(const OrvFAlarm &alarm) const override { return rowOf(alarm); }

@@ -100,7 +100,7 @@ OrvTerRow OrvPlayerInfoForm::rowOf(const OrvTerminal &t)
     const QString name = QString::fromStdString(t.name);
     const QString ip = QString::fromStdString(t.ip);
     // The power column shows what the amplifier reports, which follows an accepted switch.
-    return OrvTerBaseCtr::makeRow(
+    OrvTerRow row = OrvTerBaseCtr::makeRow(
         t.terminalId,
         {name, QString::number(t.terminalId), ip, Str::ampType(orvTerminalTypeCode(t.type)),
          Str::ampStatus(t.status), QString::number(t.broVol), Str::powerSwitch(t.power ? 1 : 0),
@@ -110,6 +110,21 @@ OrvTerRow OrvPlayerInfoForm::rowOf(const OrvTerminal &t)
         : warning     ? OrvTerRow::Alert
                       : OrvTerRow::Normal,
         name, ip);
+    if (row.tone == OrvTerRow::Alert)
+        row.alarm = alarmCause(t);
+    return row;
+}
+
+QString OrvPlayerInfoForm::alarmCause(const OrvTerminal &t)
+{
+    QStringList causes;
+    if (t.status == 4)
+        causes << tr("The amplifier reports a warning.");
+    if (t.warnTempThreshold >= 0 && t.ampTemp > t.warnTempThreshold)
+        causes << tr("Temperature %1 °C is above the warning limit of %2 °C.")
+                      .arg(t.ampTemp)
+                      .arg(t.warnTempThreshold);
+    return causes.join(QLatin1Char('\n'));
 }
 
 int OrvPlayerInfoForm::removeRecord(int id)

@@ -23,6 +23,8 @@ public:
     static OrvTerRow rowOf(const OrvTerminal &t);
     // A warning state, or a temperature above the amplifier's own threshold.
     static bool hasWarning(const OrvTerminal &t);
+    // Why the amplifier is in warning (its state, its temperature); empty when it is not.
+    static QString alarmCause(const OrvTerminal &t);
 
     QPushButton *speakerCheckButton() const { return m_btnSpeaker; }
     QPushButton *powerOnButton() const { return m_btnOpen; }

@@ -1,5 +1,7 @@
 #include "OrvTerBaseCtr.h"
 
+#include "OrvTerTableKit.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -30,6 +32,16 @@ public:
     }
 
 protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const int order =
+            OrvTerTableKit::compareCells(left.data().toString(), right.data().toString());
+        if (order != 0)
+            return order < 0;
+        // Equal cells go by registry order: one fixed order, so equal rows do not swap places.
+        return left.row() < right.row();
+    }
+
     bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
     {
         if (m_needle.isEmpty())
@@ -52,7 +64,12 @@ OrvTerBaseCtr::OrvTerBaseCtr(QTableView *view, QObject *parent)
     if (!m_view)
         return;
     m_view->setModel(m_proxy);
-    m_view->setSortingEnabled(false); // registry order is the table order
+    // Registry order until the operator clicks a head; the proxy then keeps the rows sorted
+    // as pushed rows change, arrive and leave.
+    m_proxy->setSortRole(Qt::DisplayRole);
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+    m_view->setItemDelegate(new OrvTerCellDelegate(m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,7 +80,9 @@ OrvTerBaseCtr::OrvTerBaseCtr(QTableView *view, QObject *parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(28);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The columns keep the widths of their contents; the room left over stays empty rather than
+    // widening whichever column happens to be last.
+    m_view->horizontalHeader()->setStretchLastSection(false);
     m_view->horizontalHeader()->setHighlightSections(false);
     // A reset clears the selection without a word, and removed rows leave it quietly.
     const auto note = [this] {
@@ -99,6 +118,7 @@ OrvTerRow OrvTerBaseCtr::makeRow(int id, QVector<QString> cells, int tone, const
     row.id = id;
     row.cells = std::move(cells);
     row.tone = tone;
+    row.name = name;
     row.filterKey =
         (name + QLatin1Char('\n') + QString::number(id) + QLatin1Char('\n') + ip).toLower();
     return row;
@@ -262,6 +282,7 @@ void OrvTerBaseCtr::sizeColumns()
     const QFontMetrics cellMetrics(m_view->font());
     const QFontMetrics headMetrics(m_view->horizontalHeader()->font());
     QHeaderView *header = m_view->horizontalHeader();
+    m_sizing = true;
     for (int c = 0; c < columns; ++c) {
         int width = headMetrics.horizontalAdvance(
                         m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
@@ -276,5 +297,6 @@ void OrvTerBaseCtr::sizeColumns()
             width += m_view->iconSize().width() > 0 ? m_view->iconSize().width() + 6 : 22;
         header->resizeSection(c, std::min(width, kMaxColumnWidth));
     }
+    m_sizing = false;
     m_sized = rows > 0;
 }

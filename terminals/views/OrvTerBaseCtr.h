@@ -59,6 +59,10 @@ public:
 
     // Widths of the columns from the heads and the first rows.
     void sizeColumns();
+    // The widths were set otherwise (the operator's, remembered): rows do not change them.
+    void keepColumnWidths() { m_sized = true; }
+    // Sizing in progress: header resizes are not the operator's.
+    bool sizing() const { return m_sizing; }
 
 signals:
     // The selected rows may be others now: the operator chose, or rows came or went.
@@ -74,4 +78,5 @@ private:
     QString m_filter;
     bool m_sized = false;
     bool m_refilling = false; // inside showAll
+    bool m_sizing = false;    // inside sizeColumns
 };

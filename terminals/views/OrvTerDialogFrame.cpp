@@ -1,5 +1,7 @@
 #include "OrvTerDialogFrame.h"
 
+#include "OrvTerWriteFeedback.h"
+
 #include <BaseMessageDialog.h>
 #include <OrvDragHandler.h>
 #include <OrvWidgetLook.h>
@@ -130,6 +132,7 @@ QAbstractButton *OrvTerDialogFrame::closeButton() const
 
 void OrvTerDialogFrame::showTips(const QString &text)
 {
-    BaseMessageDialog box(tr("Tips"), text, BaseMessageDialog::ConfirmOnly, this);
+    BaseMessageDialog box(tr("Tips"), OrvTerWriteFeedback::withReason(text),
+                          BaseMessageDialog::ConfirmOnly, this);
     box.exec();
 }

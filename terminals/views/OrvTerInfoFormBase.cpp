@@ -1,11 +1,15 @@
 #include "OrvTerInfoFormBase.h"
 
 #include "OrvTerBaseCtr.h"
+#include "OrvTerTableKit.h"
+#include "OrvTerWriteFeedback.h"
 
 #include <BaseMessageDialog.h>
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,9 +79,16 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
     bottom->addWidget(m_btnDelete);
     layout->addLayout(bottom);
 
+    auto *statusRow = new QHBoxLayout;
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusText"));
-    layout->addWidget(m_status);
+    statusRow->addWidget(m_status);
+    m_btnRetry = new QPushButton(tr("Retry"), this);
+    m_btnRetry->setObjectName(QStringLiteral("retryButton"));
+    m_btnRetry->hide();
+    statusRow->addWidget(m_btnRetry);
+    statusRow->addStretch();
+    layout->addLayout(statusRow);
 
     connect(m_filter, &QLineEdit::textChanged, this, &OrvTerInfoFormBase::slot_filter);
     connect(m_btnRefresh, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_refresh);
@@ -89,10 +100,68 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
             &OrvTerInfoFormBase::selectionChangedHere);
     addSelectionAction(m_btnEdit);
     addSelectionAction(m_btnDelete);
+    setupTableBehaviour();
     updateStatusText();
 }
 
-OrvTerInfoFormBase::~OrvTerInfoFormBase() = default;
+void OrvTerInfoFormBase::setupTableBehaviour()
+{
+    OrvTerTableKit::installBusyCursor();
+    OrvTerWriteFeedback::install();
+    connect(m_ctrl, &OrvTerBaseCtr::selectionChanged, this,
+            [this] { OrvTerWriteFeedback::noteActiveForm(this); });
+
+    m_notice = new OrvTerTableNotice(m_view);
+    connect(m_notice, &OrvTerTableNotice::retry, this, &OrvTerInfoFormBase::slot_refresh);
+    connect(m_btnRetry, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_refresh);
+    m_view->installEventFilter(this);
+
+    // The operator's widths and sort are kept a moment after the last change, not per pixel.
+    m_saveColumns = new QTimer(this);
+    m_saveColumns->setSingleShot(true);
+    m_saveColumns->setInterval(500);
+    connect(m_saveColumns, &QTimer::timeout, this, &OrvTerInfoFormBase::saveColumnsNow);
+    QHeaderView *header = m_view->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_ctrl->sizing())
+            m_saveColumns->start();
+    });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { m_saveColumns->start(); });
+}
+
+void OrvTerInfoFormBase::saveColumnsNow()
+{
+    m_saveColumns->stop();
+    OrvTerTableKit::saveColumns(m_view->horizontalHeader(), objectName());
+}
+
+bool OrvTerInfoFormBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return QWidget::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_btnEdit->isEnabled())
+                slot_edit();
+            return true;
+        case Qt::Key_Delete:
+            if (m_btnDelete->isEnabled())
+                slot_delete();
+            return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+OrvTerInfoFormBase::~OrvTerInfoFormBase()
+{
+    if (m_saveColumns->isActive())
+        saveColumnsNow();
+}
 
 void OrvTerInfoFormBase::setTitle(const QString &title)
 {
@@ -104,6 +173,8 @@ void OrvTerInfoFormBase::setColumns(const std::vector<OrvTerTableWidgetStr::Colu
     m_columns = columns;
     m_ctrl->setHeads(OrvTerTableWidgetStr::heads(columns),
                      columnOf(OrvTerTableWidgetStr::ColStatus));
+    if (OrvTerTableKit::restoreColumns(m_view->horizontalHeader(), objectName()))
+        m_ctrl->keepColumnWidths();
 }
 
 int OrvTerInfoFormBase::columnOf(OrvTerTableWidgetStr::Column column) const
@@ -137,6 +208,10 @@ void OrvTerInfoFormBase::showEvent(QShowEvent *event)
     if (m_requested)
         return;
     m_requested = true;
+    // The sort the operator left the form with, now that the form is whole.
+    const QHeaderView *header = m_view->horizontalHeader();
+    if (header->sortIndicatorSection() >= 0 && header->sortIndicatorSection() < header->count())
+        m_view->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     // The request blocks while it waits; let the form paint first.
     QTimer::singleShot(0, this, &OrvTerInfoFormBase::slot_refresh);
 }
@@ -144,6 +219,10 @@ void OrvTerInfoFormBase::showEvent(QShowEvent *event)
 void OrvTerInfoFormBase::slot_refresh()
 {
     m_requested = true;
+    if (m_listFailed) { // asked again: loading, not failed, while it waits
+        m_listFailed = false;
+        updateStatusText();
+    }
     m_listFailed = requestList() != 0;
     updateStatusText();
 }
@@ -232,12 +311,18 @@ void OrvTerInfoFormBase::slot_filter(const QString &text)
 
 void OrvTerInfoFormBase::tips(const QString &text)
 {
-    BaseMessageDialog message(tr("Tips"), text, BaseMessageDialog::ConfirmOnly, this);
+    BaseMessageDialog message(tr("Tips"), OrvTerWriteFeedback::withReason(text),
+                              BaseMessageDialog::ConfirmOnly, this);
     message.exec();
 }
 
 void OrvTerInfoFormBase::updateStatusText()
 {
+    showListState();
+    if (isLoading()) {
+        m_status->setText(tr("Loading..."));
+        return;
+    }
     QString text;
     const int all = m_ctrl->rowCount();
     const int shown = m_ctrl->visibleRowCount();
@@ -248,4 +333,16 @@ void OrvTerInfoFormBase::updateStatusText()
     if (m_listFailed)
         text += QStringLiteral("    ") + tr("The list could not be read from the server.");
     m_status->setText(text);
+}
+
+void OrvTerInfoFormBase::showListState()
+{
+    m_btnRetry->setVisible(m_listFailed);
+    // Rows already shown stay readable after a failed refresh; only the message says so.
+    if (isLoading())
+        m_notice->showLoading();
+    else if (m_listFailed && m_ctrl->rowCount() == 0)
+        m_notice->showFailed();
+    else
+        m_notice->hide();
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class OrvTerBaseCtr;
+class OrvTerTableNotice;
+class QTimer;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +49,12 @@ public:
     int showAllCount() const { return m_showAllCount; }
     // The last list request was not accepted (no show-all followed it).
     bool listFailed() const { return m_listFailed; }
+    // No list has come yet and none failed: the table says it is loading.
+    bool isLoading() const { return m_showAllCount == 0 && !m_listFailed; }
+    // Asks for the list again after a failure; shown only then.
+    QPushButton *retryButton() const { return m_btnRetry; }
+    // The notice over the rows while they are loading or could not be read.
+    OrvTerTableNotice *tableNotice() const { return m_notice; }
 
 public slots:
     void slot_showAll();
@@ -73,6 +81,8 @@ protected:
     virtual bool removalNeedsOffline() const { return true; }
 
     void showEvent(QShowEvent *event) override;
+    // Enter edits the current row's terminal, Delete removes the selected ones.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void setTitle(const QString &title);
     void setColumns(const std::vector<OrvTerTableWidgetStr::Column> &columns);
@@ -92,6 +102,10 @@ protected:
     int columnOf(OrvTerTableWidgetStr::Column column) const;
 
 private:
+    void setupTableBehaviour();
+    void showListState();
+    void saveColumnsNow();
+
     void onDoubleClicked(const QModelIndex &index);
     void selectionChangedHere();
 
@@ -110,4 +124,7 @@ private:
     bool m_requested = false;
     int m_showAllCount = 0;
     bool m_listFailed = false;
+    QPushButton *m_btnRetry = nullptr;
+    OrvTerTableNotice *m_notice = nullptr;
+    QTimer *m_saveColumns = nullptr;
 };

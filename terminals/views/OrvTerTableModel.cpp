@@ -119,9 +119,15 @@ QVariant OrvTerTableModel::data(const QModelIndex &index, int role) const
     const OrvTerRow &row = m_rows[index.row()];
     const int column = index.column();
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return column < row.cells.size() ? row.cells[column] : QString();
+    case Qt::DisplayRole: return column < row.cells.size() ? row.cells[column] : QString();
+    case Qt::ToolTipRole: {
+        const QString text = column < row.cells.size() ? row.cells[column] : QString();
+        if (row.alarm.isEmpty())
+            return text;
+        return text.isEmpty() ? row.alarm : text + QLatin1Char('\n') + row.alarm;
+    }
     case kIdRole: return column == 0 ? QVariant(row.id) : QVariant();
+    case kAlarmRole: return row.alarm.isEmpty() ? QVariant() : QVariant(row.alarm);
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case Qt::ForegroundRole:
         if (row.tone == OrvTerRow::Offline)

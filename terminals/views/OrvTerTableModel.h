@@ -16,23 +16,30 @@ struct OrvTerRow
     int tone = Normal;
     // What the filter box matches: name, id and address, lower case.
     QString filterKey;
+    // The terminal's display name, for messages about it.
+    QString name;
+    // Why an Alert row is in alarm, in the operator's words; empty otherwise.
+    QString alarm;
 
     bool operator==(const OrvTerRow &o) const
     {
-        return id == o.id && tone == o.tone && cells == o.cells;
+        return id == o.id && tone == o.tone && cells == o.cells && alarm == o.alarm;
     }
     bool operator!=(const OrvTerRow &o) const { return !(*this == o); }
 };
 
 // The rows of a terminal table. Rows are found by id through a hash, so redrawing one record
 // costs the same with ten rows as with ten thousand; only a removal renumbers the rows after it.
-// Column 0 carries the record id in Qt::UserRole.
+// Column 0 carries the record id in Qt::UserRole. The tooltip of a cell is its whole text, and
+// for a row in alarm also the cause.
 class OrvTerTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     static constexpr int kIdRole = Qt::UserRole;
+    // The cause of an alarmed row (every cell); invalid for other rows.
+    static constexpr int kAlarmRole = Qt::UserRole + 1;
 
     explicit OrvTerTableModel(QObject *parent = nullptr);
 

@@ -481,7 +481,9 @@ private slots:
         {
             DialogPilot pilot;
             form.slot_delete();
-            QCOMPARE(pilot.messages, (QStringList{"Delete current record?", "Delete Error!"}));
+            // The failure says why.
+            QCOMPARE(pilot.messages, (QStringList{"Delete current record?",
+                                                  "Delete Error!\nThe server refused it."}));
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 1);
         QVERIFY(form.controller()->rowOfId(9201) >= 0);
