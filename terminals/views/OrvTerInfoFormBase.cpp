@@ -3,6 +3,7 @@
 #include "OrvTerBaseCtr.h"
 
 #include <BaseMessageDialog.h>
+#include <OrvSessionEvents.h>
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -85,6 +86,12 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
     connect(m_btnEdit, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_edit);
     connect(m_btnDelete, &QPushButton::clicked, this, &OrvTerInfoFormBase::slot_delete);
     connect(m_view, &QTableView::doubleClicked, this, &OrvTerInfoFormBase::onDoubleClicked);
+    // Logged in again after a loss: what changed meanwhile was never pushed, so a list already
+    // shown is asked for again (one never shown is asked for when it first shows).
+    connect(OrvSessionEvents::instance(), &OrvSessionEvents::sessionRestored, this, [this] {
+        if (m_requested)
+            slot_refresh();
+    });
     updateStatusText();
 }
 
