@@ -122,7 +122,7 @@ void LoginDialog::buildForm()
     m_status->setObjectName(QStringLiteral("loginStatus"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
-    m_status->setContentsMargins(36, 0, 36, 0);
+    m_status->setContentsMargins(16, 0, 16, 0);
     m_status->hide();
     layout->addWidget(m_status);
 
@@ -141,7 +141,7 @@ void LoginDialog::buildForm()
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::on_login_clicked);
     connect(m_cancel, &QPushButton::clicked, this, &LoginDialog::onCancel);
     connect(m_close, &QPushButton::clicked, this, &LoginDialog::reject);
-    setMinimumWidth(380);
+    setMinimumWidth(420); // room for a failure line naming address and port
     if (m_center)
         m_attempt = new OrvLoginAttempt(m_center, this);
 }
@@ -174,6 +174,7 @@ void LoginDialog::setWaiting(bool waiting)
         m_status->setStyleSheet(QString());
         m_status->setText(QStringLiteral("正在连接 %1…").arg(m_attempt->serverText()));
         m_status->show();
+        m_password->deselect(); // a highlight in a resting field reads as an error
         setCursor(Qt::BusyCursor);
         m_cancel->setFocus();
     } else {

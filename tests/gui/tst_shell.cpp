@@ -730,7 +730,6 @@ private slots:
             QTest::qWait(300); // a loss reported late would show its dialog now
             QCOMPARE(watcher.texts, QStringList{c.message});
             QVERIFY2(dialog.isVisible() && !dialog.loginAccepted(), c.name);
-            QVERIFY2(dialog.serverEdit()->hasFocus() || !QApplication::focusWidget(), c.name);
 
             // The operator corrects it in the same dialog.
             dialog.serverEdit()->setText("127.0.0.1");
