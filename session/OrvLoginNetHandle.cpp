@@ -23,6 +23,8 @@ void OrvLoginNetHandle::resetTimers()
     const int p = phase();
     if (p == PhaseConnect || p == PhaseLoggingIn)
         m_status.store(LoginStatusPending);
+    if (p == PhaseConnect)
+        m_failure.store(FailureNone);
     if (p >= PhaseConnect && p <= PhaseLoggedIn) {
         const int64_t now = m_owner->clock().nowSeconds();
         m_nextSendTime.store(now);
@@ -36,14 +38,20 @@ int OrvLoginNetHandle::step()
     switch (phase()) {
     case PhaseConnect:
         if (m_owner->connect() != 0) {
+            m_failure.store(FailureUnreachable);
             m_owner->stop();
             return -1;
         }
+        // The login limit counts from the connection, not from the start of a slow connect.
+        m_lastReplyTime.store(m_owner->clock().nowSeconds());
         m_owner->onConnected();
         return 0;
     case PhaseLoggingIn:
-        if (now - m_lastReplyTime.load() > m_silenceLimit)
+        if (now - m_lastReplyTime.load() >= m_loginLimit.load()) {
+            m_failure.store(FailureNoAnswer);
             m_owner->stop();
+            return 0;
+        }
         if (now > m_nextSendTime.load()) {
             m_nextSendTime.store(now + kSendInterval);
             return sendLogin();
@@ -104,6 +112,13 @@ int OrvLoginNetHandle::onReplyFailure(RequestKind kind, const std::string &body)
         m_status.store(LoginStatusRefused);
     }
     return position;
+}
+
+void OrvLoginNetHandle::noteSessionEnded()
+{
+    if (phase() == PhaseLoggingIn && status() == LoginStatusPending &&
+        m_failure.load() == FailureNone)
+        m_failure.store(FailureClosed);
 }
 
 std::string orvLoginTimeText(int64_t secondsSinceEpoch)

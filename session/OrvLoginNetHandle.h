@@ -30,8 +30,18 @@ enum LoginPhase : int { PhaseConnect = 0, PhaseLoggingIn = 1, PhaseLoggedIn = 2 
 
 enum LoginStatus : int { LoginStatusPending = 1, LoginStatusRefused = 6, LoginStatusAccepted = 7 };
 
-// Drives the session from the worker thread: connect, send the login every 20 s until it is
-// answered, then a keep-alive every 20 s; ends the session after more than 300 s of silence.
+// Why an attempt that was neither accepted nor refused ended; FailureNone while it runs, after
+// a success and after a refusal (the status says so).
+enum LoginFailure : int {
+    FailureNone = 0,
+    FailureUnreachable = 1, // the connection was refused or timed out
+    FailureNoAnswer = 2,    // connected, but the login was not answered within the login limit
+    FailureClosed = 3,      // connected, then the server closed the connection (or it broke)
+};
+
+// Drives the session from the worker thread: connect, send the login, give up when it is not
+// answered within the login limit (20 s), then a keep-alive every 20 s; ends the session after
+// more than 300 s of silence.
 class OrvLoginNetHandle : public OrvNetState, public OrvBaseMgr
 {
 public:
@@ -45,6 +55,15 @@ public:
 
     void resetTimers();
     int phase() const { return m_phase.load(); }
+    // An operator watches the login dialog meanwhile: a server that takes the connection but
+    // never answers is given up after this many seconds rather than the silence limit.
+    static constexpr int kLoginLimit = 20;
+    void setLoginLimit(int seconds) { m_loginLimit.store(seconds); }
+    int loginLimit() const { return m_loginLimit.load(); }
+    int failure() const { return m_failure.load(); }
+    // Called by the worker as it ends: an attempt still logging in with no other reason
+    // recorded was closed by the server.
+    void noteSessionEnded();
     void setPhase(int phase) { m_phase.store(phase); }
     int status() const { return m_status.load(); }
 
@@ -56,6 +75,8 @@ public:
 private:
     std::atomic<int> m_phase{PhaseConnect};
     std::atomic<int> m_status{LoginStatusPending};
+    std::atomic<int> m_failure{FailureNone};
+    std::atomic<int> m_loginLimit{kLoginLimit};
 };
 
 // --- login proof ---------------------------------------------------------------------------------

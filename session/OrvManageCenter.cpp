@@ -36,7 +36,10 @@ int OrvManageCenter::startWorker()
     // Here rather than in run(): a stop right after the start must not be lost, and a caller
     // polling the state must not see the previous session's "closed".
     clearStop();
+    m_quietStop.store(false);
     setState(StateLoggingIn);
+    m_login->setPhase(PhaseConnect);
+    m_login->resetTimers(); // no status or failure of the previous attempt is read as this one's
     m_workerRunning.store(true);
     m_worker = orv::startThread([this] { run(); });
     return 0;
@@ -46,8 +49,14 @@ void OrvManageCenter::stopWorker()
 {
     if (!m_worker.joinable())
         return;
-    stop();
+    cancelWorker();
     m_worker.join();
+}
+
+void OrvManageCenter::cancelWorker()
+{
+    m_quietStop.store(true);
+    stop();
 }
 
 int OrvManageCenter::loginStatus() const
@@ -121,11 +130,16 @@ void OrvManageCenter::run()
     } catch (...) {
         qWarning("session worker ended by an unknown error");
     }
+    // The reason first: whoever polls the state reads it once the state says closed.
+    m_login->noteSessionEnded();
     setState(StateClosed);
     close();
     m_workerRunning.store(false);
-    if (m_login->phase() == PhaseLoggingIn)
-        return; // the login never completed: the login dialog reports it
+    // Only a session that was logged in can be lost. An attempt that never got there (refused,
+    // unreachable, unanswered, closed) is reported by whoever started it, and a stop the
+    // console asked for is reported by nobody.
+    if (m_login->phase() != PhaseLoggedIn || m_quietStop.load())
+        return;
     if (auto callback = connectionLossCallback())
         callback();
 }

@@ -57,8 +57,13 @@ public:
 
     // Starts a session worker (one per login attempt). A previous worker is stopped and joined.
     int startWorker();
-    // Makes the worker leave its loop and waits for it.
+    // Makes the worker leave its loop and waits for it. A stop the console asked for is no
+    // connection loss: the loss callback is not called for it.
     void stopWorker();
+    // Like stopWorker, without waiting: the worker leaves its loop within a turn (or once a
+    // connect under way has ended) and the state becomes closed. For a cancelled login, whose
+    // window must not freeze while a connect runs out its time.
+    void cancelWorker();
     bool workerRunning() const { return m_workerRunning.load(); }
 
     int loginStatus() const;
@@ -101,6 +106,7 @@ private:
     std::string m_systemTime;    // under m_callbackMutex
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
+    std::atomic<bool> m_quietStop{false};
 };
 
 // Free-function forms of the centre operations: -1 for a null centre (login status: 0).

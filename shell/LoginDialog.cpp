@@ -1,13 +1,13 @@
 #include "LoginDialog.h"
 
 #include "OrvAppConfig.h"
+#include "OrvLoginAttempt.h"
 
 #include <BaseMessageDialog.h>
 #include <OrvDragHandler.h>
 #include <OrvLoginNetHandle.h>
 #include <OrvManageCenter.h>
 
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -118,6 +118,14 @@ void LoginDialog::buildForm()
     m_portLabel->hide();
     layout->addWidget(form);
 
+    m_status = new QLabel(body);
+    m_status->setObjectName(QStringLiteral("loginStatus"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->setContentsMargins(16, 0, 16, 0);
+    m_status->hide();
+    layout->addWidget(m_status);
+
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(36, 6, 36, 20);
     buttons->addStretch();
@@ -131,9 +139,47 @@ void LoginDialog::buildForm()
     layout->addLayout(buttons);
 
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::on_login_clicked);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(380);
+    connect(m_cancel, &QPushButton::clicked, this, &LoginDialog::onCancel);
+    connect(m_close, &QPushButton::clicked, this, &LoginDialog::reject);
+    setMinimumWidth(420); // room for a failure line naming address and port
+    if (m_center)
+        m_attempt = new OrvLoginAttempt(m_center, this);
+}
+
+void LoginDialog::onCancel()
+{
+    if (m_busy) {
+        m_attempt->cancel();
+        return;
+    }
+    reject();
+}
+
+void LoginDialog::reject()
+{
+    if (m_busy)
+        m_attempt->cancel();
+    ShadowWidget<QDialog>::reject();
+}
+
+void LoginDialog::setWaiting(bool waiting)
+{
+    m_busy = waiting;
+    // The fields and the login button rest while the server is asked; 取消 and × do not.
+    for (QWidget *w : {static_cast<QWidget *>(m_server), static_cast<QWidget *>(m_user),
+                       static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_login)})
+        w->setEnabled(!waiting);
+    if (waiting) {
+        m_status->setProperty("failed", false);
+        m_status->setStyleSheet(QString());
+        m_status->setText(QStringLiteral("正在连接 %1…").arg(m_attempt->serverText()));
+        m_status->show();
+        m_password->deselect(); // a highlight in a resting field reads as an error
+        setCursor(Qt::BusyCursor);
+        m_cancel->setFocus();
+    } else {
+        unsetCursor();
+    }
 }
 
 void LoginDialog::fillFields()
@@ -180,15 +226,17 @@ void LoginDialog::on_login_clicked()
 {
     if (m_busy)
         return;
-    if (m_port->text().isEmpty() || m_server->text().isEmpty() || m_user->text().isEmpty() ||
-        m_password->text().isEmpty()) {
+    // The port field is hidden: the operator could not fill it in, so it never blocks a login.
+    if (m_port->text().isEmpty())
+        m_port->setText(QString::number(OrvAppConfig::kDefaultServerPort));
+    if (m_server->text().isEmpty()) {
+        showMessage(QStringLiteral("服务器地址不能为空，请输入!"));
+        m_server->setFocus();
+        return;
+    }
+    if (m_user->text().isEmpty() || m_password->text().isEmpty()) {
         showMessage(QStringLiteral("用户名或者密码不能为空，请重新输入!"));
-        for (QLineEdit *edit : {m_server, m_user, m_password}) {
-            if (edit->text().isEmpty()) {
-                edit->setFocus();
-                break;
-            }
-        }
+        (m_user->text().isEmpty() ? m_user : m_password)->setFocus();
         return;
     }
     const QByteArray user = m_user->text().toLocal8Bit();
@@ -225,47 +273,31 @@ void LoginDialog::on_login_clicked()
     m_center->setServer(m_settings.serverIp, m_settings.serverPort);
     if (m_center->setUser(m_settings.user, m_settings.password) != OrvNetManage::UserOk)
         return; // both lengths were checked above; never log in as the previous user
-    m_center->startWorker();
 
-    const int outcome = waitForLogin();
-    if (outcome == StateLoggedIn) {
+    m_attempt->start();
+    setWaiting(true);
+    const OrvLoginAttempt::Outcome outcome = m_attempt->wait();
+    setWaiting(false);
+    if (outcome == OrvLoginAttempt::Accepted) {
+        m_status->hide();
         m_accepted = true;
         accept();
         return;
     }
-    if (outcome == LoginStatusRefused)
-        showMessage(QStringLiteral("用户名或者密码错误，请重新输入!"));
-    else if (m_unattended)
-        showMessage(QStringLiteral("连接超时，请重新登陆!"));
-    // Attended, a failed connection ends in the connection-loss dialog, which closes the
-    // program.
-}
-
-int LoginDialog::waitForLogin()
-{
-    m_busy = true;
-    setEnabled(false);
-    setCursor(Qt::BusyCursor);
-    int outcome = 0;
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        const int state = m_center->state();
-        if (state == StateLoggedIn || state == StateClosed) {
-            outcome = state == StateClosed && m_center->loginStatus() == LoginStatusRefused
-                          ? LoginStatusRefused
-                          : state;
-        } else if (m_center->loginStatus() == LoginStatusRefused) {
-            outcome = LoginStatusRefused;
-        }
-        if (outcome)
-            loop.quit();
-    });
-    poll.start(kPollMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    unsetCursor();
-    setEnabled(true);
-    m_password->setFocus();
-    m_busy = false;
-    return outcome;
+    if (outcome == OrvLoginAttempt::Cancelled) {
+        m_status->setText(QStringLiteral("已取消连接。"));
+        m_login->setFocus();
+        return;
+    }
+    // The dialog stays open: the operator corrects the address, the password or the server
+    // and tries again.
+    const QString text = m_attempt->failureText();
+    m_status->setProperty("failed", true);
+    m_status->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    m_status->setText(text);
+    showMessage(text);
+    if (outcome == OrvLoginAttempt::Refused)
+        m_password->setFocus();
+    else
+        m_server->setFocus();
 }

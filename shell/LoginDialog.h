@@ -7,19 +7,19 @@
 #include <QDialog>
 
 class OrvDragHandler;
+class OrvLoginAttempt;
 class OrvManageCenter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Collects server address, user and password, starts the session and waits until the server
-// accepts or refuses.
+// accepts or refuses. While it waits the window says so and 取消 and × stay usable; a failure
+// (refused, unreachable, unanswered, closed) is told and the dialog stays open for another try.
 class LoginDialog : public ShadowWidget<QDialog>
 {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 100;
-
     LoginDialog(OrvManageCenter *center, const QString &commandLinePassword,
                 QWidget *parent = nullptr);
 
@@ -35,9 +35,16 @@ public:
     QLineEdit *passwordEdit() const { return m_password; }
     QLineEdit *portEdit() const { return m_port; }
     QPushButton *loginButton() const { return m_login; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *closeButton() const { return m_close; }
+    // The line under the fields: "正在连接…" while waiting, then the last failure.
+    QLabel *statusLabel() const { return m_status; }
+    bool waiting() const { return m_busy; }
 
 public slots:
     void on_login_clicked();
+    // Closing the dialog (×, Escape) also ends an attempt under way.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -46,9 +53,9 @@ private:
     void buildForm();
     void fillFields();
     void showMessage(const QString &text);
-    // Waits for the session outcome without freezing the window: paints and timers go on,
-    // the form takes no input meanwhile. 2 logged in, 5 closed, 6 refused.
-    int waitForLogin();
+    void setWaiting(bool waiting);
+    // 取消: ends an attempt under way and leaves the dialog open; otherwise closes it.
+    void onCancel();
 
     OrvManageCenter *m_center;
     QString m_commandLinePassword;
@@ -64,6 +71,8 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_secondTitleButton = nullptr;
+    QLabel *m_status = nullptr;
+    OrvLoginAttempt *m_attempt = nullptr;
     bool m_accepted = false;
     bool m_busy = false;
     bool m_unattended = false;

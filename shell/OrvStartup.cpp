@@ -85,8 +85,8 @@ bool runLogin(OrvManageCenter *center, const QStringList &arguments, OrvNetLosss
             lossHandle->setUnattended(true);
         dialog.show();
         dialog.on_login_clicked();
-        // After a failure the loss of that attempt may still be on its way; the program ends
-        // anyway, so the handler stays quiet. After a success the operator is at the window.
+        // A failed login reports no loss, and the program ends after one anyway, so the
+        // handler stays quiet. After a success the operator is at the window.
         if (lossHandle && dialog.loginAccepted())
             lossHandle->setUnattended(false);
     } else {

@@ -23,3 +23,9 @@ target_compile_definitions(e2e_shell PRIVATE
   ORV_CONSOLE_BIN="$<TARGET_FILE:manager-center>"
   ORV_SIM_BIN="$<TARGET_FILE:audio-server-sim>")
 add_dependencies(e2e_shell manager-center audio-server-sim)
+
+# Screenshots of the login and connection flows on a real X display; not a test. See
+# scripts/login-shots.sh.
+add_executable(login-shots tools/login_shots.cpp)
+target_link_libraries(login-shots PRIVATE orv_terminal_views orv_shell orv_sim orv_resources
+  orv_terminals orv_tasks Qt5::Widgets)

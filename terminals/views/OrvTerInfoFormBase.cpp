@@ -5,6 +5,7 @@
 #include "OrvTerWriteFeedback.h"
 
 #include <BaseMessageDialog.h>
+#include <OrvSessionEvents.h>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,6 +102,12 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
     addSelectionAction(m_btnEdit);
     addSelectionAction(m_btnDelete);
     setupTableBehaviour();
+    // Logged in again after a loss: what changed meanwhile was never pushed, so a list already
+    // shown is asked for again (one never shown is asked for when it first shows).
+    connect(OrvSessionEvents::instance(), &OrvSessionEvents::sessionRestored, this, [this] {
+        if (m_requested)
+            slot_refresh();
+    });
     updateStatusText();
 }
 

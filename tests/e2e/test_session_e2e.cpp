@@ -99,13 +99,17 @@ TEST_F(SessionE2E, LoginRefusedEndsQuietly)
     EXPECT_TRUE(login());
 }
 
-TEST_F(SessionE2E, UnreachableServerEndsInConnectionLoss)
+TEST_F(SessionE2E, UnreachableServerEndsQuietlyWithItsReason)
 {
+    // The login dialog reports it and lets the operator correct the address; it is no loss of
+    // a session that never was.
     center.setServer("127.0.0.1", 1); // nothing listens on port 1
     center.setUser("admin", "admin123");
     center.startWorker();
     ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }, 5000));
-    EXPECT_EQ(lossCalls.load(), 1);
+    EXPECT_EQ(center.loginHandler()->failure(), FailureUnreachable);
+    EXPECT_EQ(center.loginStatus(), LoginStatusPending);
+    EXPECT_EQ(lossCalls.load(), 0);
 }
 
 TEST_F(SessionE2E, SendAndWaitResults)
@@ -224,7 +228,7 @@ TEST_F(SessionE2E, KeepAliveEveryTwentySecondsAndSilenceLimit)
     center.setClock(nullptr);
 }
 
-TEST_F(SessionE2E, UnansweredLoginEndsQuietlyAfterSilence)
+TEST_F(SessionE2E, UnansweredLoginIsGivenUpAfterTheLoginLimit)
 {
     orv::ManualClock clock(1'600'000'000);
     center.setClock(&clock);
@@ -234,13 +238,46 @@ TEST_F(SessionE2E, UnansweredLoginEndsQuietlyAfterSilence)
     ASSERT_TRUE(waitFor([&] { return center.loginHandler()->phase() == PhaseLoggingIn; }));
     clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return countOf(server.received(), "LOGIN DBP/1.0") == 1; }));
-    clock.advance(21); // the login is repeated every 20 s until answered
-    ASSERT_TRUE(waitFor([&] { return countOf(server.received(), "LOGIN DBP/1.0") == 2; }));
-    clock.advance(300);
+    clock.advance(18); // 19 s after connecting: still waiting
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(center.state(), StateLoggingIn);
+    EXPECT_EQ(center.loginHandler()->failure(), FailureNone);
+    clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }));
+    EXPECT_EQ(center.loginHandler()->failure(), FailureNoAnswer);
     EXPECT_EQ(center.loginStatus(), LoginStatusPending);
+    EXPECT_EQ(countOf(server.received(), "LOGIN DBP/1.0"), 1);
     EXPECT_EQ(lossCalls.load(), 0);
     center.setClock(nullptr);
+}
+
+TEST_F(SessionE2E, ServerClosingDuringTheLoginIsReportedAsClosed)
+{
+    server.setSilent(true);
+    center.setUser("admin", "admin123");
+    center.startWorker();
+    ASSERT_TRUE(waitFor([&] { return countOf(server.received(), "LOGIN DBP/1.0") == 1; }));
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }, 4000));
+    EXPECT_EQ(center.loginHandler()->failure(), FailureClosed);
+    EXPECT_EQ(lossCalls.load(), 0);
+    server.setSilent(false);
+    // The next attempt starts with no reason left over.
+    ASSERT_TRUE(login());
+    EXPECT_EQ(center.loginHandler()->failure(), FailureNone);
+}
+
+TEST_F(SessionE2E, StoppingTheWorkerIsNoConnectionLoss)
+{
+    ASSERT_TRUE(login());
+    center.stopWorker();
+    EXPECT_EQ(center.state(), StateClosed);
+    EXPECT_EQ(lossCalls.load(), 0);
+    // A cancelled attempt neither waits nor reports.
+    center.startWorker();
+    center.cancelWorker();
+    ASSERT_TRUE(waitFor([&] { return center.state() == StateClosed; }));
+    EXPECT_EQ(lossCalls.load(), 0);
 }
 
 TEST_F(SessionE2E, DroppedConnectionEndsTheSessionPromptly)

@@ -95,7 +95,7 @@ TEST_F(StartupE2E, RefusedOrFailedAutomaticLoginExitsWithOne)
         {"wrong password", true, loginOptions("wrong1"), "用户名或者密码错误"},
         {"password option without a value", true, loginOptions(QString(), false),
          "用户名或者密码不能为空"},
-        {"no server there", false, loginOptions("admin123"), "连接超时"},
+        {"no server there", false, loginOptions("admin123"), "无法连接服务器 127.0.0.1:"},
     };
     for (const auto &c : cases) {
         QProcess console;

@@ -2,11 +2,13 @@
 #include <BaseMessageDialog.h>
 #include <InfoCenterMgr.h>
 #include <LoginDialog.h>
+#include <OrvClock.h>
 #include <OrvCommandRequest.h>
 #include <OrvFormNames.h>
 #include <OrvFormRegistry.h>
 #include <OrvManageCenter.h>
 #include <OrvNetLosssHandle.h>
+#include <OrvSessionEvents.h>
 #include <OrvStartup.h>
 #include <SimServer.h>
 
@@ -23,9 +25,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTimer>
@@ -86,8 +90,12 @@ public:
             m_last = dialog;
             texts << dialog->message();
             if (m_closeAfterMs >= 0) {
-                QTimer::singleShot(m_closeAfterMs, dialog,
-                                   [dialog] { dialog->confirmButton()->click(); });
+                // An unexpected reconnect offer is answered with 退出: confirming would
+                // reconnect, and a failing reconnect would offer again without end.
+                const bool offer = dialog->objectName() == QLatin1String("reconnectOffer");
+                QTimer::singleShot(m_closeAfterMs, dialog, [dialog, offer] {
+                    (offer ? dialog->cancelButton() : dialog->confirmButton())->click();
+                });
             }
         });
         m_timer.start(intervalMs);
@@ -100,6 +108,59 @@ private:
     QPointer<BaseMessageDialog> m_last;
     int m_closeAfterMs = 0;
 };
+
+// A port on which nothing listens: the connection is refused at once.
+int closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    return probe.serverPort();
+}
+
+int countOf(const std::vector<std::string> &messages, const std::string &startLine)
+{
+    int n = 0;
+    for (const std::string &m : messages)
+        n += m.compare(0, startLine.size(), startLine) == 0;
+    return n;
+}
+
+// Runs steps one after another from a timer, so that they also run inside the nested event
+// loops of modal dialogs. A step returns true when done; a step that finds something wrong
+// records it in failures.
+class StepPilot : public QObject
+{
+public:
+    using Step = std::function<bool()>;
+    explicit StepPilot(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_running || done())
+                return;
+            m_running = true;
+            if (m_steps[m_next]())
+                ++m_next;
+            m_running = false;
+        });
+        m_timer.start(50);
+    }
+    bool done() const { return m_next >= m_steps.size(); }
+    size_t next() const { return m_next; }
+    QStringList failures;
+
+private:
+    QTimer m_timer;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_running = false;
+};
+
+// The modal message dialog up now, if any.
+BaseMessageDialog *modalMessage()
+{
+    return qobject_cast<BaseMessageDialog *>(QApplication::activeModalWidget());
+}
 
 } // namespace
 
@@ -718,7 +779,269 @@ private slots:
         center->stopWorker();
     }
 
-    void droppedConnectionShowsTheLossDialogAndClosesWindows()
+    // While the server is asked the dialog says so; 取消 ends the attempt and leaves the
+    // dialog ready for another try, × ends it and closes the dialog. Neither waits for the
+    // unanswered login.
+    void waitingDialogCanBeCancelledOrClosed()
+    {
+        const struct
+        {
+            const char *name;
+            bool viaClose;
+        } cases[] = {{"取消", false}, {"×", true}};
+        for (const auto &c : cases) {
+            m_server->setSilent(true);
+            OrvManageCenter center;
+            OrvNetLosssHandle handle(&center);
+            LoginDialog dialog(&center, QString());
+            fillLogin(dialog, "admin123");
+            dialog.show();
+            const int loginsBefore = countOf(m_server->received(), "LOGIN DBP/1.0");
+            QString statusWhileWaiting;
+            bool fieldsResting = false;
+            bool buttonsUsable = false;
+            QTimer::singleShot(0, [&] {
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return countOf(m_server->received(), "LOGIN DBP/1.0") > loginsBefore; },
+                    5000));
+                statusWhileWaiting =
+                    dialog.statusLabel()->isVisible() ? dialog.statusLabel()->text() : QString();
+                fieldsResting =
+                    !dialog.loginButton()->isEnabled() && !dialog.serverEdit()->isEnabled();
+                buttonsUsable =
+                    dialog.cancelButton()->isEnabled() && dialog.closeButton()->isEnabled();
+                QTest::mouseClick(c.viaClose ? dialog.closeButton() : dialog.cancelButton(),
+                                  Qt::LeftButton);
+            });
+            DialogWatcher watcher;
+            QElapsedTimer elapsed;
+            elapsed.start();
+            dialog.on_login_clicked();
+            QVERIFY2(elapsed.elapsed() < 5000, c.name);
+            QCOMPARE(statusWhileWaiting,
+                     QString::fromUtf8("正在连接 127.0.0.1:%1…").arg(m_server->port()));
+            QVERIFY2(fieldsResting, c.name);
+            QVERIFY2(buttonsUsable, c.name);
+            QVERIFY2(!dialog.waiting(), c.name);
+            QVERIFY2(!dialog.loginAccepted(), c.name);
+            QCOMPARE(dialog.isVisible(), !c.viaClose);
+            if (c.viaClose)
+                QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            else
+                QVERIFY(dialog.loginButton()->isEnabled() && dialog.serverEdit()->isEnabled());
+            QVERIFY(QTest::qWaitFor([&] { return center.state() == StateClosed; }, 5000));
+            QTest::qWait(200);
+            QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join('|')));
+            m_server->setSilent(false);
+        }
+    }
+
+    // A server that takes the connection and then never answers is given up after 20 s (on
+    // the session clock, here a manual one), one that closes the connection at once; either
+    // way the operator is told, naming the server, and the dialog stays open.
+    void unansweredOrClosedLoginIsToldAndTheDialogStays()
+    {
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(m_server->port());
+        const struct
+        {
+            const char *name;
+            bool dropConnection; // else: let the manual clock run past the login limit
+            QString message;
+        } cases[] = {
+            {"no answer in 20 s", false,
+             QString::fromUtf8("服务器 %1 在20秒内没有应答登录，请检查服务器后重试!").arg(server)},
+            {"closed by the server", true,
+             QString::fromUtf8("服务器 %1 关闭了连接，请检查服务器后重试!").arg(server)},
+        };
+        for (const auto &c : cases) {
+            m_server->setSilent(true);
+            orv::ManualClock clock(1'600'000'000);
+            OrvManageCenter center;
+            center.setClock(&clock);
+            OrvNetLosssHandle handle(&center);
+            LoginDialog dialog(&center, QString());
+            fillLogin(dialog, "admin123");
+            dialog.show();
+            const int loginsBefore = countOf(m_server->received(), "LOGIN DBP/1.0");
+            bool waitingAt19 = false;
+            QTimer::singleShot(0, [&] {
+                // The login goes out once the whole-second clock has moved past the start.
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return center.loginHandler()->phase() == PhaseLoggingIn; }, 5000));
+                clock.advance(1);
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return countOf(m_server->received(), "LOGIN DBP/1.0") > loginsBefore; },
+                    5000));
+                if (c.dropConnection) {
+                    m_server->dropConnections();
+                    return;
+                }
+                clock.advance(18);
+                QTest::qWait(300);
+                waitingAt19 = dialog.waiting() && center.state() == StateLoggingIn;
+                clock.advance(1);
+                // A dialog that would wait on regardless fails below instead of hanging.
+                QTimer::singleShot(5000, &dialog, [&] {
+                    if (dialog.waiting())
+                        dialog.cancelButton()->click();
+                });
+            });
+            DialogWatcher watcher;
+            QElapsedTimer elapsed;
+            elapsed.start();
+            dialog.on_login_clicked();
+            QVERIFY2(elapsed.elapsed() < 6000, c.name);
+            if (!c.dropConnection)
+                QVERIFY2(waitingAt19, c.name);
+            QCOMPARE(watcher.texts, QStringList{c.message});
+            QVERIFY2(dialog.isVisible() && !dialog.loginAccepted(), c.name);
+            QCOMPARE(dialog.statusLabel()->text(), c.message);
+            QVERIFY(dialog.loginButton()->isEnabled());
+            m_server->setSilent(false);
+            center.stopWorker();
+            center.setClock(nullptr);
+        }
+    }
+
+    // A refused port or an empty server field is told with its own message; the dialog stays
+    // open, no connection-loss dialog follows, and the corrected address logs in.
+    void unreachableOrEmptyServerKeepsTheDialogOpen()
+    {
+        const int refusedPort = closedPort();
+        const struct
+        {
+            const char *name;
+            QString server;
+            int port;
+            QString message;
+        } cases[] = {
+            {"refused port", "127.0.0.1", refusedPort,
+             QString::fromUtf8("无法连接服务器 127.0.0.1:%1，请检查地址和端口!").arg(refusedPort)},
+            {"empty server", QString(), refusedPort,
+             QString::fromUtf8("服务器地址不能为空，请输入!")},
+        };
+        for (const auto &c : cases) {
+            OrvManageCenter center;
+            OrvNetLosssHandle handle(&center);
+            LoginDialog dialog(&center, QString());
+            fillLogin(dialog, "admin123");
+            dialog.serverEdit()->setText(c.server);
+            dialog.portEdit()->setText(QString::number(c.port));
+            dialog.show();
+            DialogWatcher watcher;
+            dialog.on_login_clicked();
+            QTest::qWait(300); // a loss reported late would show its dialog now
+            QCOMPARE(watcher.texts, QStringList{c.message});
+            QVERIFY2(dialog.isVisible() && !dialog.loginAccepted(), c.name);
+
+            // The operator corrects it in the same dialog.
+            dialog.serverEdit()->setText("127.0.0.1");
+            dialog.portEdit()->setText(QString::number(m_server->port()));
+            dialog.on_login_clicked();
+            QVERIFY2(dialog.loginAccepted(), c.name);
+            QCOMPARE(watcher.texts.size(), 1);
+            center.stopWorker();
+        }
+    }
+
+    // The simulator stops under a logged-in main window: the offer to reconnect or quit shows;
+    // a reconnect while it is still down fails and offers again with the reason; once it is
+    // back, reconnecting logs in with the same address and user, keeps the window and its
+    // forms, and tells them to reload.
+    void connectionLossOffersReconnectThatKeepsTheForms()
+    {
+        sim::SimOptions o;
+        o.port = 0;
+        o.verbose = false;
+        auto server = std::make_unique<sim::SimServer>(o);
+        QVERIFY(server->start());
+        const uint16_t port = server->port();
+        OrvManageCenter center;
+        center.setServer("127.0.0.1", port);
+        center.setUser("admin", "admin123");
+        center.startWorker();
+        QVERIFY(QTest::qWaitFor([&] { return center.state() == StateLoggedIn; }, 5000));
+        OrvNetLosssHandle handle(&center);
+        InfoCenterMgr window(&center, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.formButton(InfoCenterMgr::MicForm)->click();
+        QWidget *openForm = window.currentForm();
+        QSignalSpy restored(OrvSessionEvents::instance(), &OrvSessionEvents::sessionRestored);
+
+        const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+        QStringList offers;
+        QPointer<BaseMessageDialog> firstOffer;
+        bool buttonsRight = false;
+        auto offerUp = [&](const QPointer<BaseMessageDialog> &not_) {
+            BaseMessageDialog *d = modalMessage();
+            return d && d != not_ && d->objectName() == QLatin1String("reconnectOffer") ? d
+                                                                                        : nullptr;
+        };
+        StepPilot pilot({
+            [&] { // the loss: reconnect while the server is still down
+                BaseMessageDialog *d = offerUp(nullptr);
+                if (!d)
+                    return false;
+                firstOffer = d;
+                offers << d->message();
+                buttonsRight = d->confirmButton()->isVisible() && d->cancelButton()->isVisible() &&
+                               d->confirmButton()->text() == QString::fromUtf8("重新连接") &&
+                               d->cancelButton()->text() == QString::fromUtf8("退出");
+                d->confirmButton()->click();
+                return true;
+            },
+            [&] { // offered again with the reason; the server is back
+                BaseMessageDialog *d = offerUp(firstOffer);
+                if (!d)
+                    return false;
+                offers << d->message();
+                o.port = port;
+                server = std::make_unique<sim::SimServer>(o);
+                if (!server->start())
+                    offers << "restart failed";
+                d->confirmButton()->click();
+                return true;
+            },
+        });
+        server->stop(); // the connection drops and nobody listens any more
+        QVERIFY(QTest::qWaitFor([&] { return pilot.done() && restored.count() == 1; }, 15000));
+        QVERIFY(buttonsRight);
+        QCOMPARE(
+            offers,
+            (QStringList{
+                OrvNetLosssHandle::lossText(serverText, QString()),
+                OrvNetLosssHandle::lossText(
+                    serverText,
+                    QString::fromUtf8("无法连接服务器 %1，请检查地址和端口!").arg(serverText))}));
+        QCOMPARE(center.state(), StateLoggedIn);
+        QCOMPARE(center.loginInfo().name, std::string("admin"));
+        QCOMPARE(server->loginCount(), 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.currentForm(), openForm);
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(server->violations().empty());
+
+        // Logged in again, a second loss is offered again; 退出 closes the windows.
+        bool offeredAgain = false;
+        StepPilot quit({[&] {
+            BaseMessageDialog *d = offerUp(nullptr);
+            if (!d)
+                return false;
+            offeredAgain = true;
+            d->cancelButton()->click();
+            return true;
+        }});
+        server->dropConnections();
+        QVERIFY(QTest::qWaitFor([&] { return quit.done() && !window.isVisible(); }, 5000));
+        QVERIFY(offeredAgain);
+        QCOMPARE(restored.count(), 1);
+    }
+
+    // Cancelling a reconnect under way goes back to the offer without a reason; 退出 then
+    // closes every window as the console always did after a loss.
+    void cancelledReconnectOffersAgainAndQuitCloses()
     {
         auto center = loggedInCenter();
         QVERIFY(center);
@@ -726,12 +1049,50 @@ private slots:
         InfoCenterMgr window(center.get(), 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        DialogWatcher watcher;
+        QStringList seen;
+        auto up = [](const char *name) {
+            BaseMessageDialog *d = modalMessage();
+            return d && d->objectName() == QLatin1String(name) ? d : nullptr;
+        };
+        QPointer<BaseMessageDialog> first;
+        StepPilot pilot({
+            [&] {
+                BaseMessageDialog *d = up("reconnectOffer");
+                if (!d)
+                    return false;
+                first = d;
+                seen << d->message();
+                d->confirmButton()->click();
+                return true;
+            },
+            [&] {
+                BaseMessageDialog *d = up("reconnectProgress");
+                if (!d)
+                    return false;
+                seen << d->message() + (d->confirmButton()->isVisible() ? "+confirm" : "");
+                d->cancelButton()->click();
+                return true;
+            },
+            [&] {
+                BaseMessageDialog *d = up("reconnectOffer");
+                if (!d || d == first)
+                    return false;
+                seen << d->message();
+                d->cancelButton()->click();
+                return true;
+            },
+        });
+        m_server->setSilent(true); // the reconnect connects but is never answered
         m_server->dropConnections();
-        QVERIFY(QTest::qWaitFor([&] { return !watcher.texts.isEmpty(); }, 3000));
-        QCOMPARE(watcher.texts.first(), QString::fromUtf8("连接超时，请重新登陆!"));
-        QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
-        QCOMPARE(center->state(), StateClosed);
+        QVERIFY(QTest::qWaitFor([&] { return pilot.done() && !window.isVisible(); }, 8000));
+        m_server->setSilent(false);
+        const QString lost = OrvNetLosssHandle::lossText(
+            QStringLiteral("127.0.0.1:%1").arg(m_server->port()), QString());
+        QCOMPARE(seen,
+                 (QStringList{lost,
+                              QString::fromUtf8("正在重新连接 127.0.0.1:%1…").arg(m_server->port()),
+                              lost}));
+        QVERIFY(center->state() != StateLoggedIn);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <OrvMicListMgr.h>
 #include <OrvPlayTermListMgr.h>
 #include <OrvPlayerInfoForm.h>
+#include <OrvSessionEvents.h>
 #include <OrvSetAmpFormCtr.h>
 #include <OrvTerBaseCtr.h>
 #include <OrvTerminalForms.h>
@@ -1004,6 +1005,25 @@ private slots:
         QVERIFY(form);
         QVERIFY(QTest::qWaitFor([&] { return form->controller()->rowCount() > 0; }, 5000));
         QVERIFY(form->isVisible());
+    }
+
+    // After a reconnect a shown form asks for its list again and shows what changed on the
+    // server unannounced; a form never shown stays unasked until it shows.
+    void restoredSessionReloadsShownForms()
+    {
+        OrvPlayerInfoForm shown;
+        QVERIFY(showAndFill(shown));
+        OrvMicInfoForm hidden;
+        const QString before = cellText(shown, 2, "Name");
+        const size_t from = m_server->received().size();
+        exec("update ipamp set name='Renamed offline' where terminalId=2"); // no push
+        const int fills = shown.showAllCount();
+        emit OrvSessionEvents::instance()->sessionRestored();
+        QVERIFY(QTest::qWaitFor([&] { return shown.showAllCount() > fills; }, 5000));
+        QCOMPARE(cellText(shown, 2, "Name"), QStringLiteral("Renamed offline"));
+        QVERIFY(!hidden.listRequested());
+        QCOMPARE(sentSince(from, "SqlConfig"), 1);
+        exec("update ipamp set name='" + before.toStdString() + "' where terminalId=2");
     }
 };
 
