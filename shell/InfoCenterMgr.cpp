@@ -6,6 +6,7 @@
 #include <OrvDragHandler.h>
 #include <OrvFormNames.h>
 #include <OrvFormRegistry.h>
+#include <OrvStatusRegistry.h>
 #include <OrvManageCenter.h>
 
 #include <QApplication>
@@ -182,6 +183,9 @@ void InfoCenterMgr::buildForm()
     m_clockTime = new QLabel(status);
     m_clockTime->setObjectName(QStringLiteral("clockTime"));
     statusRow->addWidget(m_captionLabel, 1);
+    for (QWidget *w : OrvStatusRegistry::create(
+             status, [this](const std::string &name) { return showFormNamed(name); }))
+        statusRow->addWidget(w);
     statusRow->addWidget(m_clockDate);
     statusRow->addWidget(m_clockTime);
     outer->addWidget(status);
@@ -297,6 +301,17 @@ void InfoCenterMgr::showForm(FormSlot slot)
     if (m_marked)
         m_marked->setEnabled(false);
     m_formStack->setCurrentWidget(m_forms[slot]);
+}
+
+QWidget *InfoCenterMgr::showFormNamed(const std::string &name)
+{
+    for (int slot = 0; slot < FormCount; ++slot) {
+        if (name == kButtons[slot].form) {
+            showForm(static_cast<FormSlot>(slot));
+            return m_forms[slot];
+        }
+    }
+    return nullptr;
 }
 
 QWidget *InfoCenterMgr::currentForm() const

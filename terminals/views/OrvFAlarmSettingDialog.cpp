@@ -1,8 +1,10 @@
 #include "OrvFAlarmSettingDialog.h"
 
+#include "OrvTerNames.h"
 #include "OrvFAlarmChannelDialog.h"
 
 #include <BaseMessageDialog.h>
+#include <OrvNameLimit.h>
 #include <OrvFAlarmListMgr.h>
 #include <OrvTermRows.h>
 
@@ -23,14 +25,14 @@ const QColor kShortCircuitColour(0xF9, 0xC8, 0xC8);
 OrvFAlarmSettingDialog::OrvFAlarmSettingDialog(const OrvFAlarm &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy)
 {
-    setTitle(tr("Fire Alarm Setting"));
+    setTitle(OrvTerNames::titled(tr("Fire Alarm Setting"), {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::FAlarm)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(10);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("fEditName"));
-    m_name->setMaxLength(kMaxNameLength);
+    OrvNameLimit::apply(m_name, kMaxNameLength);
     m_name->setText(QString::fromStdString(copy.name));
     form->addRow(tr("Name:"), m_name);
     m_triggerType = new QComboBox(this);

@@ -1,5 +1,6 @@
 #include "OrvM02SettingDialog.h"
 
+#include "OrvTerNames.h"
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
 #include "OrvVolumeRow.h"
@@ -36,7 +37,7 @@ OrvM02SettingDialog::~OrvM02SettingDialog() = default;
 void OrvM02SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM02SettingDialog"));
-    setTitle(tr("Paging Panel Settings"));
+    setTitle(OrvTerNames::titled(tr("Paging Panel Settings"), {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M02)}));
     resize(720, 520);
 
     m_name = addNameRow(tr("Name"));

@@ -1,5 +1,6 @@
 #include "OrvM04SettingDialog.h"
 
+#include "OrvTerNames.h"
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
 #include "OrvVolumeRow.h"
@@ -59,7 +60,7 @@ OrvM04SettingDialog::~OrvM04SettingDialog() = default;
 void OrvM04SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM04SettingDialog"));
-    setTitle(tr("Paging Panel Settings"));
+    setTitle(OrvTerNames::titled(tr("Paging Panel Settings"), {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M04)}));
     resize(720, 580);
 
     m_name = addNameRow(tr("Name"));

@@ -17,6 +17,7 @@
 #include <OrvPlayerInfoForm.h>
 #include <OrvSetAmpFormCtr.h>
 #include <OrvTerBaseCtr.h>
+#include <OrvTerDialogFrame.h>
 #include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
 #include <OrvTtsInfoForm.h>
@@ -294,7 +295,7 @@ private slots:
              "Rule", "Fixed Order"},
             {"group members", group,
              "update callservergroup set terminalId='101 999' where groupId=3", 3, "Server Mic",
-             "<first member>, 999"},
+             "<first member>, M11_999"},
         };
         for (const Case &c : cases) {
             QTest::newRow(c.name) << c.factory << QString::fromLatin1(c.sql) << c.id
@@ -318,12 +319,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return form->controller()->rowCount() > 0; }, 5000));
         if (id < 0) // any row: the first one
             id = form->controller()->model()->idOfRow(0);
-        if (expected == QLatin1String("<first member>, 999")) {
-            // The talk-station registry names member 101; 999 is no station.
+        if (expected == QLatin1String("<first member>, M11_999")) {
+            // The talk-station registry names member 101; 999 is no station and is named as an
+            // unnamed station would be.
             OrvMic mic;
             QVERIFY(
                 QTest::qWaitFor([&] { return OrvMicListMgr::instance()->get(101, &mic); }, 5000));
-            expected = QString::fromStdString(mic.name) + QStringLiteral(", 999");
+            expected = QString::fromStdString(mic.name) + QStringLiteral(", M11_999");
             QVERIFY(QTest::qWaitFor([&] { return cellText(*form, id, head) == expected; }, 3000));
         }
         QCOMPARE(cellText(*form, id, head), expected);
@@ -396,30 +398,28 @@ private slots:
         QTest::addColumn<FormFactory>("factory");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QList<int>>("statuses");
-        QTest::addColumn<QStringList>("messages");
-        const QString ask = QStringLiteral("Delete current record?");
-        const QString offline = QStringLiteral("Terminal can not be removed without offline!");
         QTest::newRow("talk stations, middle online")
             << FormFactory([] { return new OrvMicInfoForm; }) << QStringLiteral("mic11")
-            << QList<int>{0, 2, 0} << QStringList{ask, offline};
+            << QList<int>{0, 2, 0};
         QTest::newRow("amplifiers, two online")
             << FormFactory([] { return new OrvPlayerInfoForm; }) << QStringLiteral("ipamp")
-            << QList<int>{1, 4, 0} << QStringList{ask, offline};
+            << QList<int>{1, 4, 0};
         QTest::newRow("tts units, all offline")
             << FormFactory([] { return new OrvTtsInfoForm; }) << QStringLiteral("tts01")
-            << QList<int>{0, 0, 0} << QStringList{ask};
+            << QList<int>{0, 0, 0};
         QTest::newRow("capture units, middle online")
             << FormFactory([] { return new OrvCapInfoForm; }) << QStringLiteral("capm03")
-            << QList<int>{0, 1, 0} << QStringList{ask, offline};
+            << QList<int>{0, 1, 0};
     }
 
-    // Three selected rows: the offline ones go, the online ones stay, one message for them all.
+    // Three selected rows. With an online one among them Delete is disabled and its tooltip
+    // names the online ones; the flow started anyway (a key) refuses before asking or sending.
+    // The offline ones then go with a confirmation that names them.
     void removal()
     {
         QFETCH(FormFactory, factory);
         QFETCH(QString, table);
         QFETCH(QList<int>, statuses);
-        QFETCH(QStringList, messages);
         const std::string t = table.toStdString();
         const QVector<int> ids = {9101, 9102, 9103};
         for (int i = 0; i < 3; ++i) {
@@ -434,14 +434,48 @@ private slots:
         form->controller()->selectIds(ids);
         QCOMPARE(form->controller()->selectedIds(), ids);
 
-        const size_t from = m_server->received().size();
-        DialogPilot pilot;
-        form->deleteButton()->click();
-        QCOMPARE(pilot.messages, messages);
-        int offline = 0;
+        QStringList onlineNames;
+        QStringList offlineNames;
+        QVector<int> offlineIds;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("Removal %1").arg(i);
+            if (statuses[i] == 0) {
+                offlineNames << name;
+                offlineIds << ids[i];
+            } else {
+                onlineNames << name;
+            }
+        }
+        const QString offlineMessage = QStringLiteral("Terminal can not be removed without offline!");
+        size_t from = m_server->received().size();
+        if (!onlineNames.isEmpty()) {
+            QVERIFY(!form->deleteButton()->isEnabled());
+            QCOMPARE(form->deleteButton()->toolTip(),
+                     offlineMessage + "\n" + onlineNames.join(QStringLiteral(", ")));
+            QVERIFY(form->editButton()->isEnabled());
+            DialogPilot pilot;
+            form->deleteButton()->click();
+            form->slot_delete();
+            QCOMPARE(pilot.messages,
+                     QStringList{offlineMessage + "\n" + onlineNames.join(QStringLiteral(", "))});
+            QCOMPARE(sentSince(from, "RemoveDevice"), 0);
+            QCOMPARE(form->controller()->rowCount(), rows);
+            form->controller()->selectIds(offlineIds);
+        }
+        QVERIFY(form->deleteButton()->isEnabled());
+        QCOMPARE(form->deleteButton()->toolTip(), QString());
+
+        from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            form->deleteButton()->click();
+            QCOMPARE(pilot.messages,
+                     QStringList{QStringLiteral("Delete %1 terminal(s): %2")
+                                     .arg(offlineNames.size())
+                                     .arg(offlineNames.join(QStringLiteral(", ")))});
+        }
         for (int i = 0; i < 3; ++i) {
             const bool gone = statuses[i] == 0;
-            offline += gone ? 1 : 0;
             QCOMPARE(form->controller()->rowOfId(ids[i]) < 0, gone);
             std::vector<sim::SimStore::Row> left;
             QVERIFY(m_server->store().query("select terminalId from " + t +
@@ -449,12 +483,45 @@ private slots:
                                             &left));
             QCOMPARE(left.empty(), gone);
         }
-        QCOMPARE(sentSince(from, "RemoveDevice"), offline);
-        QCOMPARE(form->controller()->rowCount(), rows - offline);
+        QCOMPARE(sentSince(from, "RemoveDevice"), offlineIds.size());
+        QCOMPARE(form->controller()->rowCount(), rows - offlineIds.size());
 
-        // What stays behind goes offline and leaves with the next removal.
         for (int id : ids)
             exec("delete from " + t + " where terminalId = " + std::to_string(id));
+    }
+
+    // A long selection is named up to five terminals, then "…"; a group is called a group.
+    void deleteConfirmationCutsLongLists()
+    {
+        QVector<int> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids << 9501 + i;
+            exec("insert into tts01 (terminalId, name, status) values (" +
+                 std::to_string(9501 + i) + ", 'Long " + std::to_string(i) + "', 0)");
+        }
+        {
+            OrvTtsInfoForm form;
+            QVERIFY(showAndFill(form));
+            QVERIFY(refreshUntil(form, [&] { return form.controller()->rowOfId(9507) >= 0; }));
+            form.controller()->selectIds(ids);
+            DialogPilot pilot;
+            pilot.cancelConfirmation = true;
+            form.slot_delete();
+            QCOMPARE(pilot.messages,
+                     QStringList{"Delete 7 terminal(s): Long 0, Long 1, Long 2, Long 3, Long 4, …"});
+        }
+        exec("delete from tts01 where terminalId between 9501 and 9507");
+
+        OrvMicGroupInfoForm groups;
+        QVERIFY(showAndFill(groups));
+        const int first = groups.controller()->idOfRow(0);
+        groups.controller()->selectIds({first});
+        QVERIFY(groups.deleteButton()->isEnabled());
+        DialogPilot pilot;
+        pilot.cancelConfirmation = true;
+        groups.slot_delete();
+        QCOMPARE(pilot.messages,
+                 QStringList{"Delete 1 group(s): " + cellText(groups, first, "Name")});
     }
 
     // Cancelling the confirmation sends nothing; a removal the server refuses shows
@@ -471,7 +538,7 @@ private slots:
             DialogPilot pilot;
             pilot.cancelConfirmation = true;
             form.slot_delete();
-            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+            QCOMPARE(pilot.messages, QStringList{"Delete 1 terminal(s): Refused"});
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 0);
 
@@ -481,7 +548,7 @@ private slots:
         {
             DialogPilot pilot;
             form.slot_delete();
-            QCOMPARE(pilot.messages, (QStringList{"Delete current record?", "Delete Error!"}));
+            QCOMPARE(pilot.messages, (QStringList{"Delete 1 terminal(s): Refused", "Delete Error!"}));
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 1);
         QVERIFY(form.controller()->rowOfId(9201) >= 0);
@@ -585,9 +652,20 @@ private slots:
 
         form->tableView()->selectRow(0);
         QVERIFY(form->editButton()->isEnabled());
-        QVERIFY(form->deleteButton()->isEnabled());
+        // Delete also waits for the terminal to go offline, and then says why.
+        QCOMPARE(form->deleteButton()->isEnabled(), form->deleteButton()->toolTip().isEmpty());
+        QStringList titles;
+        pilot.other = [&titles](QWidget *w) {
+            if (auto *d = qobject_cast<OrvTerDialogFrame *>(w))
+                titles << d->title();
+            return false;
+        };
         form->editButton()->click();
         QCOMPARE(pilot.classes, QStringList{dialog});
+        // The title names the terminal (or group) being edited.
+        const QString name = cellText(*form, form->controller()->idOfRow(0), "Name");
+        QCOMPARE(titles.size(), 1);
+        QVERIFY2(titles.front().endsWith(QStringLiteral(" - ") + name), qPrintable(titles.front()));
         selection->clearSelection();
         QVERIFY(!form->editButton()->isEnabled());
     }
@@ -607,7 +685,7 @@ private slots:
         {
             DialogPilot pilot;
             form.deleteButton()->click();
-            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+            QCOMPARE(pilot.messages, QStringList{"Delete 1 terminal(s): Leaving"});
         }
         QVERIFY(form.controller()->rowOfId(9401) < 0);
         QVERIFY(form.tableView()->currentIndex().isValid()); // the neighbour
@@ -742,7 +820,7 @@ private slots:
     void volumeSettlingDuringPowerKeepsBoth()
     {
         const int id = 24;
-        exec("update ipamp set broVol = 40, power = 1 where terminalId = 24");
+        exec("update ipamp set broVol = 40, power = 1, status = 1 where terminalId = 24");
         OrvPlayerInfoForm form;
         QVERIFY(showAndFill(form));
         OrvPlayTermListMgr *amps = OrvPlayTermListMgr::instance();
@@ -833,7 +911,7 @@ private slots:
     // Power and volume go to every selected amplifier.
     void amplifierPowerAndVolume()
     {
-        exec("update ipamp set power = 1, broVol = 50 where terminalId in (17, 18)");
+        exec("update ipamp set power = 1, broVol = 50, status = 1 where terminalId in (17, 18)");
         OrvPlayerInfoForm form;
         QVERIFY(showAndFill(form));
         QVERIFY(refreshUntil(form, [&] { return cellText(form, 18, "Volume") == "50"; }));
@@ -856,6 +934,64 @@ private slots:
         from = m_server->received().size();
         form.slot_applyVolume();
         QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+    }
+
+    // Power and volume need every selected amplifier online: with an offline one selected they
+    // are disabled with the reason (naming it) on hover, refused when called anyway, and they
+    // come back as soon as the amplifier is pushed online.
+    void offlineAmplifiersRefusePowerAndVolume()
+    {
+        exec("update ipamp set status = 0, power = 0, broVol = 30 where terminalId = 15");
+        exec("update ipamp set status = 1, power = 0, broVol = 30 where terminalId = 16");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] {
+            return cellText(form, 15, "Status") == "Off Line" &&
+                   cellText(form, 16, "Status") == "Idle";
+        }));
+        QWidget *const controls[] = {form.powerOnButton(), form.powerOffButton(),
+                                     form.volumeSlider(), form.volumeSpin()};
+        form.controller()->selectIds({16});
+        for (QWidget *w : controls) {
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+            QCOMPARE(w->toolTip(), QString());
+        }
+
+        form.controller()->selectIds({15, 16});
+        const QString reason = "Offline amplifiers cannot be switched or set: " +
+                               cellText(form, 15, "Name");
+        for (QWidget *w : controls) {
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+            QCOMPARE(w->toolTip(), reason);
+        }
+        // What does not need the amplifier online stays.
+        QVERIFY(form.editButton()->isEnabled());
+        QVERIFY(form.thresholdButton()->isEnabled());
+
+        size_t from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            form.slot_powerOn();
+            form.volumeSpin()->setValue(66);
+            form.slot_applyVolume();
+            QCOMPARE(pilot.messages, (QStringList{reason, reason}));
+        }
+        QCOMPARE(sentSince(from, "IpAmpPower"), 0);
+        QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+        QCOMPARE(form.volumeSpin()->value(), 30); // back to what the amplifier has
+
+        exec("update ipamp set status = 1 where terminalId = 15");
+        std::string json;
+        QVERIFY(m_server->store().select("select * from ipamp where terminalId = 15", &json,
+                                         nullptr));
+        m_server->pushSqlConfig("ipamp", json);
+        QVERIFY(QTest::qWaitFor([&] { return form.powerOnButton()->isEnabled(); }, 3000));
+        QCOMPARE(form.controller()->selectedIds(), (QVector<int>{15, 16}));
+        for (QWidget *w : controls)
+            QCOMPARE(w->toolTip(), QString());
+        from = m_server->received().size();
+        form.powerOnButton()->click();
+        QCOMPARE(sentSince(from, "IpAmpPower"), 2);
     }
 
     // The mic04 volume buttons step the slider; the settled value goes out as the volume-only
