@@ -210,10 +210,13 @@ void OrvTerminalStatusBar::selectWhenShown(OrvTerInfoFormBase *form, int id)
         form->filterEdit()->clear(); // a filter hiding the terminal is no longer wanted
     if (trySelect())
         return;
+    // Queued: the form puts its old selection back after the reset, which would undo ours.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(ctrl->model(), &QAbstractItemModel::modelReset, form,
-                          [trySelect, connection]() {
-                              if (trySelect())
-                                  QObject::disconnect(*connection);
-                          });
+    *connection = connect(
+        ctrl->model(), &QAbstractItemModel::modelReset, form,
+        [trySelect, connection]() {
+            if (trySelect())
+                QObject::disconnect(*connection);
+        },
+        Qt::QueuedConnection);
 }

@@ -5,7 +5,12 @@
 #include <BaseSetNameDialog.h>
 #include <InfoCenterMgr.h>
 #include <OrvCapInfoForm.h>
+#include <OrvCapListMgr.h>
 #include <OrvFAlarmInfoForm.h>
+#include <OrvFAlarmListMgr.h>
+#include <OrvM02ListMgr.h>
+#include <OrvM04ListMgr.h>
+#include <OrvM12ListMgr.h>
 #include <OrvM02InfoForm.h>
 #include <OrvM04InfoForm.h>
 #include <OrvM12InfoForm.h>
@@ -20,6 +25,7 @@
 #include <OrvTerDialogFrame.h>
 #include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
+#include <OrvTerminalStatusBar.h>
 #include <OrvTtsInfoForm.h>
 #include <OrvTtsListMgr.h>
 #include <SimServer.h>
@@ -1093,6 +1099,121 @@ private slots:
         QCOMPARE(shown, expected);
         form.filterEdit()->clear();
         QCOMPARE(ctrl->visibleRowCount(), all);
+    }
+
+    // Terminals of every family in the server's tables: {online, offline}.
+    QPair<int, int> serverCounts()
+    {
+        int online = 0;
+        int offline = 0;
+        for (const char *table :
+             {"mic11", "mic02", "mic04", "m12", "capm03", "firealarm", "ipamp", "tts01"}) {
+            std::vector<sim::SimStore::Row> rows;
+            if (!m_server->store().query(std::string("select status from ") + table, &rows))
+                return {-1, -1};
+            for (const sim::SimStore::Row &r : rows)
+                ++(r.at(0).second == "0" ? offline : online);
+        }
+        return {online, offline};
+    }
+
+    void pushTable(const std::string &table, const std::string &where)
+    {
+        std::string json;
+        QVERIFY(m_server->store().select("select * from " + table + " where " + where, &json,
+                                         nullptr));
+        m_server->pushSqlConfig(table, json);
+    }
+
+    // The status area counts the online, offline and alarmed terminals of every family and
+    // follows pushed changes; the alarm count opens the first terminal in alarm, selected, in
+    // its own form (amplifiers before fire-alarm interfaces, each by id).
+    void statusAreaCountsLiveAndOpensTheAlarm()
+    {
+        exec("update ipamp set status = 1 where status = 4");
+        exec("update ipamp set warnTempThreshold = -1");
+        exec("update firealarm set shortCircuit = 0");
+        exec("update firealarm set status = 1 where terminalId = (select min(terminalId) from "
+             "firealarm)");
+        std::vector<sim::SimStore::Row> fire;
+        QVERIFY(m_server->store().query("select min(terminalId) from firealarm", &fire));
+        const int fireId = std::stoi(fire.at(0).at(0).second);
+        // Earlier tests changed the tables behind the registries' backs: read them afresh.
+        OrvPlayTermListMgr::instance()->requestList();
+        OrvMicListMgr::instance()->requestList();
+        OrvTtsListMgr::instance()->requestList();
+        OrvFAlarmListMgr::instance()->requestList();
+        OrvCapListMgr::instance()->requestList();
+        OrvM02ListMgr::instance()->requestList();
+        OrvM04ListMgr::instance()->requestList();
+        OrvM12ListMgr::instance()->requestList();
+
+        orvRegisterTerminalForms();
+        InfoCenterMgr window(m_center, 0);
+        window.show();
+        auto *bar = window.findChild<OrvTerminalStatusBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        const auto shows = [bar](int online, int offline, int alarmed) {
+            return QTest::qWaitFor(
+                [&] {
+                    const OrvTerminalStatusBar::Counts c = bar->shown();
+                    return c.online == online && c.offline == offline && c.alarmed == alarmed &&
+                           bar->onlineLabel()->text() == QStringLiteral("Online: %1").arg(online) &&
+                           bar->offlineLabel()->text() == QStringLiteral("Offline: %1").arg(offline) &&
+                           bar->alarmButton()->text() == QStringLiteral("Alarm: %1").arg(alarmed);
+                },
+                3000);
+        };
+        QPair<int, int> counts = serverCounts();
+        QVERIFY(counts.first > 0 && counts.second >= 0);
+        QVERIFY2(shows(counts.first, counts.second, 0),
+                 qPrintable(QStringLiteral("%1/%2/%3").arg(bar->shown().online)
+                                .arg(bar->shown().offline).arg(bar->shown().alarmed)));
+        QVERIFY(!bar->alarmButton()->isEnabled());
+
+        // An amplifier goes offline: one online fewer, one offline more.
+        exec("update ipamp set status = 0 where terminalId = 6");
+        exec("update ipamp set status = 1 where terminalId = 9");
+        pushTable("ipamp", "terminalId in (6, 9)");
+        counts = serverCounts();
+        QVERIFY(shows(counts.first, counts.second, 0));
+
+        // A short-circuited channel and an amplifier warning: two in alarm, and an offline
+        // amplifier's warning counts as offline only.
+        exec("update firealarm set shortCircuit = 4 where terminalId = " + std::to_string(fireId));
+        pushTable("firealarm", "terminalId = " + std::to_string(fireId));
+        exec("update ipamp set status = 4 where terminalId = 9");
+        exec("update ipamp set warnTempThreshold = 10, ampTemp = 50 where terminalId = 6");
+        pushTable("ipamp", "terminalId in (6, 9)");
+        QVERIFY(shows(counts.first, counts.second, 2));
+        QVERIFY(bar->alarmButton()->isEnabled());
+
+        window.showMicInfoForm();
+        bar->alarmButton()->click();
+        auto *amps = qobject_cast<OrvPlayerInfoForm *>(window.currentForm());
+        QVERIFY(amps);
+        QVERIFY(QTest::qWaitFor([&] { return amps->controller()->selectedIds() == QVector<int>{9}; },
+                                3000));
+
+        // The amplifier recovers: the fire-alarm interface is the first one now, and its form
+        // opens for the first time with it selected.
+        exec("update ipamp set status = 1 where terminalId = 9");
+        pushTable("ipamp", "terminalId = 9");
+        QVERIFY(shows(counts.first, counts.second, 1));
+        QVERIFY(!window.form(InfoCenterMgr::FAlarmForm));
+        bar->alarmButton()->click();
+        auto *alarms = qobject_cast<OrvFAlarmInfoForm *>(window.currentForm());
+        QVERIFY(alarms);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return alarms->controller()->selectedIds() == QVector<int>{fireId}; }, 5000));
+
+        exec("update firealarm set shortCircuit = 0");
+        exec("update ipamp set warnTempThreshold = -1");
+        pushTable("firealarm", "1");
+        pushTable("ipamp", "terminalId = 6");
+        QVERIFY(shows(counts.first, counts.second, 0));
+        QVERIFY(!bar->alarmButton()->isEnabled());
     }
 
     void mainWindowButtons_data()
