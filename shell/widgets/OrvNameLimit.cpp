@@ -87,8 +87,9 @@ void apply(QLineEdit *edit, int limit, Unit unit)
 {
     if (!edit)
         return;
-    // Every character takes at least one unit: no more characters than units can fit.
-    edit->setMaxLength(limit);
+    // No character cap besides: it would cut a long paste where the validator refuses it whole,
+    // and the operator should see one rule.
+    edit->setMaxLength(32767);
     edit->setValidator(new OrvNameLengthValidator(limit, unit, edit));
     edit->setToolTip(hint(limit, unit));
 }

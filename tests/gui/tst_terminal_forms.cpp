@@ -15,6 +15,17 @@
 #include <OrvM04InfoForm.h>
 #include <OrvM12InfoForm.h>
 #include <OrvManageCenter.h>
+#include <OrvFAlarmChannelDialog.h>
+#include <OrvFAlarmSettingDialog.h>
+#include <OrvM02SettingDialog.h>
+#include <OrvM04SettingDialog.h>
+#include <OrvM11SettingDialog.h>
+#include <OrvM12SettingDialog.h>
+#include <OrvMicGroupEditDialog.h>
+#include <OrvMicGroupListMgr.h>
+#include <OrvSetCapDialog.h>
+#include <OrvTalkCandidates.h>
+#include <OrvTermKinds.h>
 #include <OrvMicGroupInfoForm.h>
 #include <OrvMicInfoForm.h>
 #include <OrvMicListMgr.h>
@@ -43,11 +54,13 @@
 #include <QSlider>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1214,6 +1227,143 @@ private slots:
         pushTable("ipamp", "terminalId = 6");
         QVERIFY(shows(counts.first, counts.second, 0));
         QVERIFY(!bar->alarmButton()->isEnabled());
+    }
+
+    // An unnamed talk station has one name: its table, the station picker, the call
+    // candidates, the group table and the group editor all say "M11_<id>"; pickers list by id.
+    void oneDisplayNameEverywhere()
+    {
+        std::vector<sim::SimStore::Row> before;
+        QVERIFY(m_server->store().query("select name from mic11 where terminalId = 104", &before));
+        exec("update mic11 set name = '' where terminalId = 104");
+        exec("update callservergroup set terminalId = '104 101' where groupId = 1");
+        const QString name = QStringLiteral("M11_104");
+
+        OrvMicInfoForm stations;
+        QVERIFY(showAndFill(stations));
+        QVERIFY(refreshUntil(stations, [&] { return cellText(stations, 104, "Name") == name; }));
+
+        const auto byId = [](const auto &items) {
+            return std::is_sorted(items.begin(), items.end(),
+                                  [](const auto &a, const auto &b) { return a.id < b.id; });
+        };
+        const std::vector<OrvChoiceItem> choices = OrvTalkCandidates::stationChoices();
+        QVERIFY(byId(choices));
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [](const OrvChoiceItem &c) { return c.id == 104; });
+        QVERIFY(choice != choices.end());
+        QCOMPARE(choice->text, name + QStringLiteral(" (104)"));
+        QVERIFY(byId(OrvTalkCandidates::groupChoices()));
+
+        OrvMicListMgr *mics = OrvMicListMgr::instance();
+        QCOMPARE(mics->requestBookList(TermKinds::MicCallCandidates, 101), 0);
+        const std::vector<OrvCandidateRow> calls =
+            OrvTalkCandidates::callRows(mics->candidateList(TermKinds::MicCallCandidates), 101);
+        QVERIFY(byId(calls));
+        const auto call = std::find_if(calls.begin(), calls.end(),
+                                       [](const OrvCandidateRow &r) { return r.id == 104; });
+        QVERIFY(call != calls.end());
+        QCOMPARE(call->cells.at(0), name);
+
+        OrvMicGroupInfoForm groups;
+        QVERIFY(showAndFill(groups));
+        QVERIFY(refreshUntil(groups, [&] {
+            return cellText(groups, 1, "Server Mic").startsWith(name + QStringLiteral(", "));
+        }));
+        const std::optional<OrvCallServiceGroup> group = OrvMicGroupListMgr::instance()->find(1);
+        QVERIFY(group);
+        OrvMicGroupEditDialog editor(*group);
+        QTableWidget *table = editor.memberTable();
+        QCOMPARE(table->item(0, OrvMicGroupEditDialog::ColId)->text(), QStringLiteral("104"));
+        QCOMPARE(table->item(0, OrvMicGroupEditDialog::ColName)->text(), name);
+        // After the members, the other stations by id.
+        for (int r = 3; r < table->rowCount(); ++r)
+            QVERIFY(table->item(r - 1, 0)->text().toInt() < table->item(r, 0)->text().toInt());
+
+        exec("update mic11 set name = '" + before.at(0).at(0).second +
+             "' where terminalId = 104");
+    }
+
+    void nameFieldsRefusePastTheirLimit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("limit"); // in the field's unit
+        QTest::addColumn<bool>("cells"); // a Chinese character takes two, else UTF-8 bytes
+        QTest::newRow("tts rename") << "tts" << 32 << false;
+        QTest::newRow("talk station") << "mic11" << 16 << true;
+        QTest::newRow("mic02 panel") << "mic02" << 32 << false;
+        QTest::newRow("mic04 panel") << "mic04" << 32 << false;
+        QTest::newRow("m12 terminal") << "m12" << 32 << false;
+        QTest::newRow("capture unit") << "cap" << 32 << false;
+        QTest::newRow("fire alarm") << "falarm" << 32 << false;
+        QTest::newRow("fire alarm channel") << "channel" << 32 << false;
+        QTest::newRow("call group") << "group" << 32 << false;
+    }
+
+    // Every name field takes typed text up to its limit and refuses the character that would
+    // pass it, counted as the receiving side counts; the tooltip states the limit.
+    void nameFieldsRefusePastTheirLimit()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, limit);
+        QFETCH(bool, cells);
+        std::unique_ptr<QWidget> dialog;
+        // Real terminals of each family: the dialogs read their books.
+        const auto mic = [](int id) {
+            OrvMic m;
+            m.terminalId = id;
+            return m;
+        };
+        OrvM12 m12;
+        m12.terminalId = 121;
+        if (field == "tts")
+            dialog.reset(new BaseSetNameDialog);
+        else if (field == "mic11")
+            dialog.reset(new OrvM11SettingDialog(mic(101)));
+        else if (field == "mic02")
+            dialog.reset(new OrvM02SettingDialog(mic(141)));
+        else if (field == "mic04")
+            dialog.reset(new OrvM04SettingDialog(mic(161)));
+        else if (field == "m12")
+            dialog.reset(new OrvM12SettingDialog(m12));
+        else if (field == "cap")
+            dialog.reset(new OrvSetCapDialog(OrvCap()));
+        else if (field == "falarm")
+            dialog.reset(new OrvFAlarmSettingDialog(OrvFAlarm()));
+        else if (field == "channel")
+            dialog.reset(new OrvFAlarmChannelDialog(OrvFAlarmChannel()));
+        else
+            dialog.reset(new OrvMicGroupEditDialog);
+        auto *edit = dialog->findChild<QLineEdit *>(
+            field == "channel" ? QStringLiteral("fEditChannelName") : QStringLiteral("fEditName"));
+        QVERIFY(edit);
+        QVERIFY(!edit->toolTip().isEmpty());
+        QVERIFY(edit->toolTip().contains(QString::number(limit)));
+        dialog->show();
+
+        // "中" is 3 bytes in UTF-8 and 2 cells; "a" is 1 of each.
+        const int wide = cells ? 2 : 3;
+        const auto typeAll = [edit](const QString &text) {
+            edit->clear();
+            edit->setFocus();
+            for (const QChar c : text) { // as typed, one key at a time
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+            return edit->text();
+        };
+        QCOMPARE(typeAll(QString(limit + 5, QLatin1Char('a'))), QString(limit, QLatin1Char('a')));
+        const QString chinese(limit, QChar(0x4E2D));
+        QCOMPARE(typeAll(chinese), chinese.left(limit / wide));
+        // Mixed: what is left after the ASCII start takes as many Chinese as fit, no more.
+        const QString start(limit - wide - 1, QLatin1Char('a'));
+        QCOMPARE(typeAll(start + QString(3, QChar(0x4E2D))), start + QChar(0x4E2D));
+        // A paste past the limit is refused whole; one that fits goes in.
+        edit->clear();
+        edit->insert(QString(limit + 1, QLatin1Char('b')));
+        QCOMPARE(edit->text(), QString());
+        edit->insert(QString(limit, QLatin1Char('b')));
+        QCOMPARE(edit->text(), QString(limit, QLatin1Char('b')));
     }
 
     void mainWindowButtons_data()
