@@ -92,6 +92,12 @@ void apply(QLineEdit *edit, int limit, Unit unit)
     edit->setMaxLength(32767);
     edit->setValidator(new OrvNameLengthValidator(limit, unit, edit));
     edit->setToolTip(hint(limit, unit));
+    // Text set by the program skips the validator: a longer stored name is shown cut, so that
+    // the operator can edit it at all (the validator would refuse every change of it).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, limit, unit](const QString &text) {
+        if (!fits(text, limit, unit))
+            edit->setText(cut(text, limit, unit));
+    });
 }
 
 } // namespace OrvNameLimit

@@ -25,8 +25,8 @@ bool fits(const QString &text, int limit, Unit unit);
 QString cut(const QString &text, int limit, Unit unit);
 // The hint shown for a limit ("at most 32 bytes ...").
 QString hint(int limit, Unit unit);
-// Installs the limit on edit: input past it is refused, the hint becomes the tooltip. Any
-// validator edit had is replaced.
+// Installs the limit on edit: input past it is refused, text the program sets is cut to it, the
+// hint becomes the tooltip. Any validator edit had is replaced.
 void apply(QLineEdit *edit, int limit = kNameBytes, Unit unit = Utf8Bytes);
 
 } // namespace OrvNameLimit

@@ -373,7 +373,8 @@ void TestTerminalOtherDialogs::groupSelectAllSendsEveryRowInTableOrder()
     QVERIFY(group.members.size() >= 2);
     OrvMicGroupEditDialog dialog(group);
     dialog.show();
-    QCOMPARE(dialog.title(), QStringLiteral("Mic Group Edit"));
+    QCOMPARE(dialog.title(),
+             QStringLiteral("Mic Group Edit - ") + QString::fromStdString(group.name));
     QTableWidget *table = dialog.memberTable();
     // The group's members lead, in the group's order.
     for (size_t i = 0; i < group.members.size(); ++i) {

@@ -149,6 +149,13 @@ private slots:
         edit->setText(QString());
         edit->insert(QString(11, QChar(0x5385)));
         QCOMPARE(edit->text(), QString());
+        // A longer name set by the program shows cut, and can then be edited.
+        dialog.setName(QString(12, QChar(0x5385)).toLocal8Bit().constData());
+        edit->setText(QString(12, QChar(0x5385)));
+        QCOMPARE(edit->text(), QString(10, QChar(0x5385)));
+        edit->end(false);
+        edit->backspace();
+        QCOMPARE(edit->text(), QString(9, QChar(0x5385)));
     }
 
     void messageTextLayout_data();
@@ -365,7 +372,8 @@ void TestWidgets::nameDialogRoundTrip_data()
 
     QTest::newRow("utf-8 chinese") << QByteArray("UTF-8") << QStringLiteral("一号广播分区");
     QTest::newRow("gbk chinese") << QByteArray("GBK") << QStringLiteral("会议室话筒");
-    QTest::newRow("gbk 32 chinese") << QByteArray("GBK") << repeated(QStringLiteral("区"), 32);
+    // The longest Chinese name the server's 32 UTF-8 bytes hold, whatever the local code page.
+    QTest::newRow("gbk 10 chinese") << QByteArray("GBK") << repeated(QStringLiteral("区"), 10);
     QTest::newRow("latin") << QByteArray("UTF-8") << QStringLiteral("Lobby 2");
 }
 
