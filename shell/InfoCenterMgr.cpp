@@ -6,8 +6,8 @@
 #include <OrvDragHandler.h>
 #include <OrvFormNames.h>
 #include <OrvFormRegistry.h>
-#include <OrvStatusRegistry.h>
 #include <OrvManageCenter.h>
+#include <OrvStatusRegistry.h>
 
 #include <QApplication>
 #include <QDateTime>

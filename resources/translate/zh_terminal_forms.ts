@@ -366,6 +366,10 @@
         <source>The list could not be read from the server.</source>
         <translation>无法从服务器读取列表。</translation>
     </message>
+    <message>
+        <source>Delete %1 terminal(s): %2</source>
+        <translation>删除 %1 个终端：%2</translation>
+    </message>
 </context>
 <context>
     <name>OrvPlayerInfoForm</name>
@@ -412,6 +416,10 @@
     <message>
         <source>Delete Error!</source>
         <translation>删除失败！</translation>
+    </message>
+    <message>
+        <source>Offline amplifiers cannot be switched or set: %1</source>
+        <translation>功放离线，无法开关或调节：%1</translation>
     </message>
 </context>
 <context>
@@ -480,6 +488,36 @@
     <message>
         <source>Servet Group List</source>
         <translation>服务组列表</translation>
+    </message>
+    <message>
+        <source>Delete %1 group(s): %2</source>
+        <translation>删除 %1 个分组：%2</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerNames</name>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerminalStatusBar</name>
+    <message>
+        <source>Online: %1</source>
+        <translation>在线：%1</translation>
+    </message>
+    <message>
+        <source>Offline: %1</source>
+        <translation>离线：%1</translation>
+    </message>
+    <message>
+        <source>Alarm: %1</source>
+        <translation>告警：%1</translation>
+    </message>
+    <message>
+        <source>Open the first terminal in alarm</source>
+        <translation>打开第一个告警终端</translation>
     </message>
 </context>
 </TS>

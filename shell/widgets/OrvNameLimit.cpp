@@ -27,7 +27,8 @@ template <class Step> int walk(const QString &text, Step step)
     while (i < text.size()) {
         uint code = text.at(i).unicode();
         int units = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
             code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             units = 2;
         }
@@ -104,8 +105,7 @@ void apply(QLineEdit *edit, int limit, Unit unit)
 
 OrvNameLengthValidator::OrvNameLengthValidator(int limit, OrvNameLimit::Unit unit, QObject *parent)
     : QValidator(parent), m_limit(limit), m_unit(unit)
-{
-}
+{}
 
 QValidator::State OrvNameLengthValidator::validate(QString &input, int &) const
 {

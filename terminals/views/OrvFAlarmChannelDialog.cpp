@@ -1,7 +1,7 @@
 #include "OrvFAlarmChannelDialog.h"
 
-#include <OrvNameLimit.h>
 #include <OrvFAlarmListMgr.h>
+#include <OrvNameLimit.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "OrvFAlarmSettingDialog.h"
 
-#include "OrvTerNames.h"
 #include "OrvFAlarmChannelDialog.h"
+#include "OrvTerNames.h"
 
 #include <BaseMessageDialog.h>
-#include <OrvNameLimit.h>
 #include <OrvFAlarmListMgr.h>
+#include <OrvNameLimit.h>
 #include <OrvTermRows.h>
 
 #include <QComboBox>
@@ -25,7 +25,9 @@ const QColor kShortCircuitColour(0xF9, 0xC8, 0xC8);
 OrvFAlarmSettingDialog::OrvFAlarmSettingDialog(const OrvFAlarm &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy)
 {
-    setTitle(OrvTerNames::titled(tr("Fire Alarm Setting"), {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::FAlarm)}));
+    setTitle(
+        OrvTerNames::titled(tr("Fire Alarm Setting"),
+                            {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::FAlarm)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);

@@ -1,8 +1,8 @@
 #include "OrvM02SettingDialog.h"
 
-#include "OrvTerNames.h"
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvM02ListMgr.h>
@@ -37,7 +37,9 @@ OrvM02SettingDialog::~OrvM02SettingDialog() = default;
 void OrvM02SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM02SettingDialog"));
-    setTitle(OrvTerNames::titled(tr("Paging Panel Settings"), {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M02)}));
+    setTitle(
+        OrvTerNames::titled(tr("Paging Panel Settings"),
+                            {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M02)}));
     resize(720, 520);
 
     m_name = addNameRow(tr("Name"));

@@ -1,8 +1,8 @@
 #include "OrvM04SettingDialog.h"
 
-#include "OrvTerNames.h"
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvM04ListMgr.h>
@@ -60,7 +60,9 @@ OrvM04SettingDialog::~OrvM04SettingDialog() = default;
 void OrvM04SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM04SettingDialog"));
-    setTitle(OrvTerNames::titled(tr("Paging Panel Settings"), {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M04)}));
+    setTitle(
+        OrvTerNames::titled(tr("Paging Panel Settings"),
+                            {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M04)}));
     resize(720, 580);
 
     m_name = addNameRow(tr("Name"));

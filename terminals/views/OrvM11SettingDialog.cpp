@@ -1,9 +1,9 @@
 #include "OrvM11SettingDialog.h"
 
-#include "OrvTerNames.h"
 #include "OrvCandidateTable.h"
 #include "OrvOrderedBookEditor.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvMicListMgr.h>
@@ -35,7 +35,8 @@ OrvM11SettingDialog::~OrvM11SettingDialog() = default;
 void OrvM11SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM11SettingDialog"));
-    setTitle(OrvTerNames::titled(tr("Talk Station Settings"), {OrvTerNames::of(m_mic.name, m_mic.terminalId, TermPrefix::M11)}));
+    setTitle(OrvTerNames::titled(tr("Talk Station Settings"),
+                                 {OrvTerNames::of(m_mic.name, m_mic.terminalId, TermPrefix::M11)}));
     resize(820, 680);
 
     // The hint is the station's own wording: its display has 16 cells, and a Chinese

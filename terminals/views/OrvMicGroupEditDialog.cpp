@@ -2,9 +2,9 @@
 
 #include "OrvTerNames.h"
 
-#include <OrvNameLimit.h>
 #include <OrvMicGroupListMgr.h>
 #include <OrvMicListMgr.h>
+#include <OrvNameLimit.h>
 #include <OrvTerminalTexts.h>
 
 #include <QCheckBox>
@@ -98,9 +98,8 @@ void OrvMicGroupEditDialog::fillMembers()
     if (stations->count() == 0)
         stations->requestList();
     std::vector<OrvMic> all = stations->records();
-    std::stable_sort(all.begin(), all.end(), [](const OrvMic &a, const OrvMic &b) {
-        return a.terminalId < b.terminalId;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const OrvMic &a, const OrvMic &b) { return a.terminalId < b.terminalId; });
     std::unordered_map<int32_t, const OrvMic *> byId;
     byId.reserve(all.size());
     for (const OrvMic &m : all)
@@ -138,8 +137,7 @@ void OrvMicGroupEditDialog::fillMembers()
         idItem->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
         m_ticked += row.ticked ? 1 : 0;
         m_table->setItem(r, ColId, idItem);
-        m_table->setItem(r, ColName,
-                         new QTableWidgetItem(OrvTerNames::station(row.id)));
+        m_table->setItem(r, ColName, new QTableWidgetItem(OrvTerNames::station(row.id)));
         m_table->setItem(r, ColIp,
                          new QTableWidgetItem(row.station ? QString::fromStdString(row.station->ip)
                                                           : QString()));

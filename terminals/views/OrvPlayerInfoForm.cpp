@@ -172,8 +172,8 @@ void OrvPlayerInfoForm::restrictActions()
         return;
     const QVector<int> offline = offlineOf(controller()->selectedIds());
     const QString reason = offline.isEmpty() ? QString() : offlineReason(offline);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_btnOpen, m_btnClose, m_volSlider,
-                                                       m_volSpin}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_btnOpen, m_btnClose, m_volSlider, m_volSpin}) {
         if (!offline.isEmpty())
             w->setEnabled(false);
         w->setToolTip(reason);

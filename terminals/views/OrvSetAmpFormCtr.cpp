@@ -28,7 +28,8 @@ QSpinBox *thresholdBox(QWidget *parent, const char *objectName, int max, int val
 OrvSetAmpFormCtr::OrvSetAmpFormCtr(const OrvTerminal &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy), m_targets{copy.terminalId}
 {
-    setTitle(OrvTerNames::titled(tr("Threshold Setting"), {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::None)}));
+    setTitle(OrvTerNames::titled(tr("Threshold Setting"),
+                                 {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::None)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);

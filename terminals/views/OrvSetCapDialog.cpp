@@ -1,8 +1,8 @@
 #include "OrvSetCapDialog.h"
 
 #include "OrvTerNames.h"
-#include <OrvNameLimit.h>
 #include <OrvCapListMgr.h>
+#include <OrvNameLimit.h>
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -23,7 +23,8 @@ constexpr int kAdvanced = 32000;
 OrvSetCapDialog::OrvSetCapDialog(const OrvCap &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy)
 {
-    setTitle(OrvTerNames::titled(tr("Capture Setting"), {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::Cap)}));
+    setTitle(OrvTerNames::titled(tr("Capture Setting"),
+                                 {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::Cap)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);

@@ -149,10 +149,10 @@ std::vector<OrvChoiceItem> stationChoices()
     auto locked = stations->lockList();
     items.reserve(locked.size());
     for (const OrvMic &mic : locked)
-        items.push_back({mic.terminalId, OrvTerNames::choice(
-                                             OrvTerNames::of(mic.name, mic.terminalId,
-                                                             TermPrefix::M11),
-                                             mic.terminalId)});
+        items.push_back(
+            {mic.terminalId,
+             OrvTerNames::choice(OrvTerNames::of(mic.name, mic.terminalId, TermPrefix::M11),
+                                 mic.terminalId)});
     locked.unlock();
     sortById(&items);
     return items;

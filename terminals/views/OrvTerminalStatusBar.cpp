@@ -156,8 +156,8 @@ void OrvTerminalStatusBar::recount()
     m_offline->setText(tr("Offline: %1").arg(m_counts.offline));
     m_alarm->setText(tr("Alarm: %1").arg(m_counts.alarmed));
     m_alarm->setEnabled(m_counts.alarmed > 0);
-    m_alarm->setStyleSheet(m_counts.alarmed > 0 ? QStringLiteral("color: #D03B2C; font-weight: bold;")
-                                                : QString());
+    m_alarm->setStyleSheet(
+        m_counts.alarmed > 0 ? QStringLiteral("color: #D03B2C; font-weight: bold;") : QString());
 }
 
 void OrvTerminalStatusBar::showEvent(QShowEvent *event)

@@ -6,34 +6,34 @@
 #include <InfoCenterMgr.h>
 #include <OrvCapInfoForm.h>
 #include <OrvCapListMgr.h>
+#include <OrvFAlarmChannelDialog.h>
 #include <OrvFAlarmInfoForm.h>
 #include <OrvFAlarmListMgr.h>
-#include <OrvM02ListMgr.h>
-#include <OrvM04ListMgr.h>
-#include <OrvM12ListMgr.h>
-#include <OrvM02InfoForm.h>
-#include <OrvM04InfoForm.h>
-#include <OrvM12InfoForm.h>
-#include <OrvManageCenter.h>
-#include <OrvFAlarmChannelDialog.h>
 #include <OrvFAlarmSettingDialog.h>
+#include <OrvM02InfoForm.h>
+#include <OrvM02ListMgr.h>
 #include <OrvM02SettingDialog.h>
+#include <OrvM04InfoForm.h>
+#include <OrvM04ListMgr.h>
 #include <OrvM04SettingDialog.h>
 #include <OrvM11SettingDialog.h>
+#include <OrvM12InfoForm.h>
+#include <OrvM12ListMgr.h>
 #include <OrvM12SettingDialog.h>
+#include <OrvManageCenter.h>
 #include <OrvMicGroupEditDialog.h>
-#include <OrvMicGroupListMgr.h>
-#include <OrvSetCapDialog.h>
-#include <OrvTalkCandidates.h>
-#include <OrvTermKinds.h>
 #include <OrvMicGroupInfoForm.h>
+#include <OrvMicGroupListMgr.h>
 #include <OrvMicInfoForm.h>
 #include <OrvMicListMgr.h>
 #include <OrvPlayTermListMgr.h>
 #include <OrvPlayerInfoForm.h>
 #include <OrvSetAmpFormCtr.h>
+#include <OrvSetCapDialog.h>
+#include <OrvTalkCandidates.h>
 #include <OrvTerBaseCtr.h>
 #include <OrvTerDialogFrame.h>
+#include <OrvTermKinds.h>
 #include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
 #include <OrvTerminalStatusBar.h>
@@ -54,8 +54,8 @@
 #include <QSlider>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -279,8 +279,7 @@ private slots:
              "Attribute", "Mic11"},
             {"m02 ppt yes", m02, "update mic02 set ppt=1 where terminalId=141", 141, "Is PPT",
              "Yes"},
-            {"m02 aec no", m02, "update mic02 set aec=0 where terminalId=142", 142, "Is AEC",
-             "No"},
+            {"m02 aec no", m02, "update mic02 set aec=0 where terminalId=142", 142, "Is AEC", "No"},
             {"m02 status 0", m02, "update mic02 set status=0 where terminalId=143", 143, "Status",
              "Login Out"},
             {"m02 status 5", m02, "update mic02 set status=5 where terminalId=144", 144, "Status",
@@ -297,10 +296,10 @@ private slots:
              "EmergencyHelp"},
             {"cap 8000 Hz", cap, "update capm03 set capSamplerate=8000 where terminalId=181", 181,
              "Samplerate", "General"},
-            {"cap 24000 Hz", cap, "update capm03 set capSamplerate=24000 where terminalId=182",
-             182, "Samplerate", "Medium "},
-            {"cap 32000 Hz", cap, "update capm03 set capSamplerate=32000 where terminalId=183",
-             183, "Samplerate", "Advanced"},
+            {"cap 24000 Hz", cap, "update capm03 set capSamplerate=24000 where terminalId=182", 182,
+             "Samplerate", "Medium "},
+            {"cap 32000 Hz", cap, "update capm03 set capSamplerate=32000 where terminalId=183", 183,
+             "Samplerate", "Advanced"},
             {"cap status 3", cap, "update capm03 set status=3 where terminalId=184", 184, "Status",
              "Off Line"},
             {"tts status 3", tts, "update tts01 set status=3 where terminalId=201", 201, "Status",
@@ -420,12 +419,10 @@ private slots:
         QTest::newRow("talk stations, middle online")
             << FormFactory([] { return new OrvMicInfoForm; }) << QStringLiteral("mic11")
             << QList<int>{0, 2, 0};
-        QTest::newRow("amplifiers, two online")
-            << FormFactory([] { return new OrvPlayerInfoForm; }) << QStringLiteral("ipamp")
-            << QList<int>{1, 4, 0};
-        QTest::newRow("tts units, all offline")
-            << FormFactory([] { return new OrvTtsInfoForm; }) << QStringLiteral("tts01")
-            << QList<int>{0, 0, 0};
+        QTest::newRow("amplifiers, two online") << FormFactory([] { return new OrvPlayerInfoForm; })
+                                                << QStringLiteral("ipamp") << QList<int>{1, 4, 0};
+        QTest::newRow("tts units, all offline") << FormFactory([] { return new OrvTtsInfoForm; })
+                                                << QStringLiteral("tts01") << QList<int>{0, 0, 0};
         QTest::newRow("capture units, middle online")
             << FormFactory([] { return new OrvCapInfoForm; }) << QStringLiteral("capm03")
             << QList<int>{0, 1, 0};
@@ -465,7 +462,8 @@ private slots:
                 onlineNames << name;
             }
         }
-        const QString offlineMessage = QStringLiteral("Terminal can not be removed without offline!");
+        const QString offlineMessage =
+            QStringLiteral("Terminal can not be removed without offline!");
         size_t from = m_server->received().size();
         if (!onlineNames.isEmpty()) {
             QVERIFY(!form->deleteButton()->isEnabled());
@@ -526,8 +524,9 @@ private slots:
             DialogPilot pilot;
             pilot.cancelConfirmation = true;
             form.slot_delete();
-            QCOMPARE(pilot.messages,
-                     QStringList{"Delete 7 terminal(s): Long 0, Long 1, Long 2, Long 3, Long 4, …"});
+            QCOMPARE(
+                pilot.messages,
+                QStringList{"Delete 7 terminal(s): Long 0, Long 1, Long 2, Long 3, Long 4, …"});
         }
         exec("delete from tts01 where terminalId between 9501 and 9507");
 
@@ -567,7 +566,8 @@ private slots:
         {
             DialogPilot pilot;
             form.slot_delete();
-            QCOMPARE(pilot.messages, (QStringList{"Delete 1 terminal(s): Refused", "Delete Error!"}));
+            QCOMPARE(pilot.messages,
+                     (QStringList{"Delete 1 terminal(s): Refused", "Delete Error!"}));
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 1);
         QVERIFY(form.controller()->rowOfId(9201) >= 0);
@@ -977,8 +977,8 @@ private slots:
         }
 
         form.controller()->selectIds({15, 16});
-        const QString reason = "Offline amplifiers cannot be switched or set: " +
-                               cellText(form, 15, "Name");
+        const QString reason =
+            "Offline amplifiers cannot be switched or set: " + cellText(form, 15, "Name");
         for (QWidget *w : controls) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
             QCOMPARE(w->toolTip(), reason);
@@ -1001,8 +1001,8 @@ private slots:
 
         exec("update ipamp set status = 1 where terminalId = 15");
         std::string json;
-        QVERIFY(m_server->store().select("select * from ipamp where terminalId = 15", &json,
-                                         nullptr));
+        QVERIFY(
+            m_server->store().select("select * from ipamp where terminalId = 15", &json, nullptr));
         m_server->pushSqlConfig("ipamp", json);
         QVERIFY(QTest::qWaitFor([&] { return form.powerOnButton()->isEnabled(); }, 3000));
         QCOMPARE(form.controller()->selectedIds(), (QVector<int>{15, 16}));
@@ -1133,8 +1133,8 @@ private slots:
     void pushTable(const std::string &table, const std::string &where)
     {
         std::string json;
-        QVERIFY(m_server->store().select("select * from " + table + " where " + where, &json,
-                                         nullptr));
+        QVERIFY(
+            m_server->store().select("select * from " + table + " where " + where, &json, nullptr));
         m_server->pushSqlConfig(table, json);
     }
 
@@ -1173,16 +1173,18 @@ private slots:
                     const OrvTerminalStatusBar::Counts c = bar->shown();
                     return c.online == online && c.offline == offline && c.alarmed == alarmed &&
                            bar->onlineLabel()->text() == QStringLiteral("Online: %1").arg(online) &&
-                           bar->offlineLabel()->text() == QStringLiteral("Offline: %1").arg(offline) &&
+                           bar->offlineLabel()->text() ==
+                               QStringLiteral("Offline: %1").arg(offline) &&
                            bar->alarmButton()->text() == QStringLiteral("Alarm: %1").arg(alarmed);
                 },
                 3000);
         };
         QPair<int, int> counts = serverCounts();
         QVERIFY(counts.first > 0 && counts.second >= 0);
-        QVERIFY2(shows(counts.first, counts.second, 0),
-                 qPrintable(QStringLiteral("%1/%2/%3").arg(bar->shown().online)
-                                .arg(bar->shown().offline).arg(bar->shown().alarmed)));
+        QVERIFY2(shows(counts.first, counts.second, 0), qPrintable(QStringLiteral("%1/%2/%3")
+                                                                       .arg(bar->shown().online)
+                                                                       .arg(bar->shown().offline)
+                                                                       .arg(bar->shown().alarmed)));
         QVERIFY(!bar->alarmButton()->isEnabled());
 
         // An amplifier goes offline: one online fewer, one offline more.
@@ -1206,8 +1208,8 @@ private slots:
         bar->alarmButton()->click();
         auto *amps = qobject_cast<OrvPlayerInfoForm *>(window.currentForm());
         QVERIFY(amps);
-        QVERIFY(QTest::qWaitFor([&] { return amps->controller()->selectedIds() == QVector<int>{9}; },
-                                3000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return amps->controller()->selectedIds() == QVector<int>{9}; }, 3000));
 
         // The amplifier recovers: the fire-alarm interface is the first one now, and its form
         // opens for the first time with it selected.
@@ -1280,14 +1282,13 @@ private slots:
         for (int r = 3; r < table->rowCount(); ++r)
             QVERIFY(table->item(r - 1, 0)->text().toInt() < table->item(r, 0)->text().toInt());
 
-        exec("update mic11 set name = '" + before.at(0).at(0).second +
-             "' where terminalId = 104");
+        exec("update mic11 set name = '" + before.at(0).at(0).second + "' where terminalId = 104");
     }
 
     void nameFieldsRefusePastTheirLimit_data()
     {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("limit"); // in the field's unit
+        QTest::addColumn<int>("limit");  // in the field's unit
         QTest::addColumn<bool>("cells"); // a Chinese character takes two, else UTF-8 bytes
         QTest::newRow("tts rename") << "tts" << 32 << false;
         QTest::newRow("talk station") << "mic11" << 16 << true;

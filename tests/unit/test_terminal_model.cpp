@@ -106,10 +106,10 @@ TEST(TerminalRows, CandidatesNamedAsInTheirFamily)
         const char *type;
         const char *name;
     } cases[] = {
-        {"Mic11", "M11_17"},  {"MIC11", "M11_17"},  {"Mic02", "M02_17"}, {"MIC02-1", "M02_17"},
+        {"Mic11", "M11_17"},   {"MIC11", "M11_17"}, {"Mic02", "M02_17"}, {"MIC02-1", "M02_17"},
         {"MIC02-4", "M02_17"}, {"MIC04", "M04_17"}, {"Mic04", "M04_17"}, {"M12", "M12_17"},
-        {"m12", "M12_17"},    {"CAP", "Cap_17"},    {"FR", "FAlarm_17"}, {"IP", "17"},
-        {"MIC", "17"},        {"MIC05", "17"},      {"", "17"},          {"Mic111", "17"},
+        {"m12", "M12_17"},     {"CAP", "Cap_17"},   {"FR", "FAlarm_17"}, {"IP", "17"},
+        {"MIC", "17"},         {"MIC05", "17"},     {"", "17"},          {"Mic111", "17"},
     };
     for (const auto &c : cases) {
         std::vector<OrvCandidate> candidates;
@@ -122,8 +122,8 @@ TEST(TerminalRows, CandidatesNamedAsInTheirFamily)
         EXPECT_EQ(candidates[0].name, orvDefaultName("", orvNamePrefixOfType(c.type), 17));
     }
     std::vector<OrvCandidate> named;
-    ASSERT_TRUE(orvParseCandidateRows(R"([{"terminalId":"17","name":"Hall","type":"Mic11"}])",
-                                      &named));
+    ASSERT_TRUE(
+        orvParseCandidateRows(R"([{"terminalId":"17","name":"Hall","type":"Mic11"}])", &named));
     EXPECT_EQ(named.at(0).name, "Hall");
 }
 
