@@ -132,6 +132,10 @@
         <source>Setting Error!</source>
         <translation>设置失败！</translation>
     </message>
+    <message>
+        <source>Delete channel %1: %2</source>
+        <translation>删除通道 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>OrvMicGroupEditDialog</name>

@@ -32,6 +32,7 @@
 #include <OrvSetCapDialog.h>
 #include <OrvTalkCandidates.h>
 #include <OrvTerBaseCtr.h>
+#include <OrvTerDefaultSetCtr.h>
 #include <OrvTerDialogFrame.h>
 #include <OrvTermKinds.h>
 #include <OrvTerminalForms.h>
@@ -1365,6 +1366,25 @@ private slots:
         QCOMPARE(edit->text(), QString());
         edit->insert(QString(limit, QLatin1Char('b')));
         QCOMPARE(edit->text(), QString(limit, QLatin1Char('b')));
+    }
+
+    // The amplifier defaults dialog sets its power and volume on the selected rows: without a
+    // selection those controls are disabled.
+    void defaultsControlsNeedASelection()
+    {
+        OrvPlayTermListMgr::instance()->requestList();
+        OrvTerDefaultSetCtr dialog;
+        QVERIFY(dialog.table()->rowCount() > 1);
+        QWidget *const controls[] = {dialog.powerOnButton(), dialog.powerOffButton(),
+                                     dialog.volumeBox(), dialog.volumeSlider()};
+        for (QWidget *w : controls)
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        dialog.table()->selectRow(1);
+        for (QWidget *w : controls)
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        dialog.table()->clearSelection();
+        for (QWidget *w : controls)
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     }
 
     void mainWindowButtons_data()
