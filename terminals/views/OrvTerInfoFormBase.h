@@ -23,7 +23,8 @@ class QTableView;
 // says how to read, draw, remove and edit its records.
 //
 // Actions work on the selected rows only, never on the current row alone; the controls that
-// need a selection are disabled while there is none.
+// need a selection are disabled while there is none. Delete is also disabled while a selected
+// terminal is online (its tooltip names them), and its confirmation names what goes.
 class OrvTerInfoFormBase : public QWidget
 {
     Q_OBJECT
