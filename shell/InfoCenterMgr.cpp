@@ -7,6 +7,7 @@
 #include <OrvFormNames.h>
 #include <OrvFormRegistry.h>
 #include <OrvManageCenter.h>
+#include <OrvStatusRegistry.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -218,6 +219,9 @@ void InfoCenterMgr::buildForm()
     m_sizeGrip = new QSizeGrip(status);
     m_sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
     statusRow->addWidget(m_captionLabel, 1);
+    for (QWidget *w : OrvStatusRegistry::create(
+             status, [this](const std::string &name) { return showFormNamed(name); }))
+        statusRow->addWidget(w);
     statusRow->addWidget(m_clockDate);
     statusRow->addWidget(m_clockTime);
     statusRow->addWidget(m_sizeGrip, 0, Qt::AlignBottom | Qt::AlignRight);
@@ -362,6 +366,17 @@ void InfoCenterMgr::showForm(FormSlot slot)
     if (m_marked)
         m_marked->setEnabled(false);
     m_formStack->setCurrentWidget(m_forms[slot]);
+}
+
+QWidget *InfoCenterMgr::showFormNamed(const std::string &name)
+{
+    for (int slot = 0; slot < FormCount; ++slot) {
+        if (name == kButtons[slot].form) {
+            showForm(static_cast<FormSlot>(slot));
+            return m_forms[slot];
+        }
+    }
+    return nullptr;
 }
 
 QWidget *InfoCenterMgr::currentForm() const

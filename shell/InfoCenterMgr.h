@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <array>
+#include <string>
 
 class OrvDragHandler;
 class OrvManageCenter;
@@ -47,6 +48,9 @@ public:
     QToolButton *formButton(FormSlot slot) const { return m_buttons[slot]; }
     QToolButton *markedButton() const { return m_marked; }
     QWidget *currentForm() const;
+    // Brings the form registered under that OrvFormNames name to the front; nullptr when the
+    // window has no slot for it.
+    QWidget *showFormNamed(const std::string &name);
     QListWidget *categoryList() const { return m_categories; }
     QStackedWidget *pageStack() const { return m_pages; }
     QWidget *titleBar() const { return m_titleBar; }

@@ -566,7 +566,8 @@ bool orvParseCandidateRows(const std::string &body, std::vector<OrvCandidate> *o
                                   c.terminalId = id;
                                   c.type = r.text("type");
                                   c.exten = r.text("exten");
-                                  c.name = orvDefaultName(r.text("name"), TermPrefix::None, id);
+                                  c.name = orvDefaultName(r.text("name"),
+                                                          orvNamePrefixOfType(c.type), id);
                               });
 }
 

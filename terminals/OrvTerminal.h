@@ -145,7 +145,7 @@ struct OrvCandidate
     int32_t terminalId = 0;
     std::string type;
     std::string exten; // "AllPlayTerminalList" only
-    std::string name;  // empty becomes the decimal id
+    std::string name;  // empty becomes the default name of its family (by type)
 };
 
 struct OrvCallServiceGroup

@@ -36,6 +36,28 @@ std::string orvDefaultName(const std::string &name, const char *prefix, int32_t 
     return std::string(prefix ? prefix : "") + std::to_string(terminalId);
 }
 
+const char *orvNamePrefixOfType(const std::string &typeText)
+{
+    std::string t;
+    t.reserve(typeText.size());
+    for (char c : typeText)
+        t.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    const auto startsWith = [&t](const char *head) { return t.rfind(head, 0) == 0; };
+    if (t == "MIC11")
+        return TermPrefix::M11;
+    if (startsWith("MIC02"))
+        return TermPrefix::M02;
+    if (t == "MIC04")
+        return TermPrefix::M04;
+    if (t == "M12")
+        return TermPrefix::M12;
+    if (t == "CAP")
+        return TermPrefix::Cap;
+    if (t == "FR")
+        return TermPrefix::FAlarm;
+    return TermPrefix::None;
+}
+
 const char *orvAmpStatusText(int32_t status)
 {
     static const char *const texts[] = {"Off Line",      "Idle",    "Broadcasting",

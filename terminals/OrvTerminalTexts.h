@@ -59,6 +59,11 @@ constexpr const char *None = ""; // amplifiers, TTS units, candidates, conflict 
 
 // name, or prefix + decimal id when name is empty.
 std::string orvDefaultName(const std::string &name, const char *prefix, int32_t terminalId);
+// The default-name prefix of the family a type text belongs to, for lists that span families
+// (call and monitor candidates): a terminal is named there as in its own family's table. Types
+// are compared without case ("Mic02", "MIC02-1" and "MIC02-4" are all mic02 panels); others
+// get TermPrefix::None.
+const char *orvNamePrefixOfType(const std::string &typeText);
 
 // Status texts by the view that shows them; values outside a list show the text of 0.
 const char *orvAmpStatusText(int32_t status);

@@ -286,4 +286,15 @@
         <translation>提示</translation>
     </message>
 </context>
+<context>
+    <name>OrvNameLimit</name>
+    <message>
+        <source>At most %1 Chinese or %2 ASCII characters</source>
+        <translation>长度不超过%1个中文字符或者%2个ASCII字符</translation>
+    </message>
+    <message>
+        <source>At most %1 bytes (%2 Chinese or %1 ASCII characters)</source>
+        <translation>长度不超过%1字节（%2个中文字符或者%1个ASCII字符）</translation>
+    </message>
+</context>
 </TS>

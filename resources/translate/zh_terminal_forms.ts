@@ -374,6 +374,10 @@
         <source>Loading...</source>
         <translation>正在加载…</translation>
     </message>
+    <message>
+        <source>Delete %1 terminal(s): %2</source>
+        <translation>删除 %1 个终端：%2</translation>
+    </message>
 </context>
 <context>
     <name>OrvPlayerInfoForm</name>
@@ -428,6 +432,10 @@
     <message>
         <source>Temperature %1 °C is above the warning limit of %2 °C.</source>
         <translation>温度 %1 °C 超过告警阈值 %2 °C。</translation>
+    </message>
+    <message>
+        <source>Offline amplifiers cannot be switched or set: %1</source>
+        <translation>功放离线，无法开关或调节：%1</translation>
     </message>
 </context>
 <context>
@@ -508,6 +516,36 @@
     <message>
         <source>Servet Group List</source>
         <translation>服务组列表</translation>
+    </message>
+    <message>
+        <source>Delete %1 group(s): %2</source>
+        <translation>删除 %1 个分组：%2</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerNames</name>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>OrvTerminalStatusBar</name>
+    <message>
+        <source>Online: %1</source>
+        <translation>在线：%1</translation>
+    </message>
+    <message>
+        <source>Offline: %1</source>
+        <translation>离线：%1</translation>
+    </message>
+    <message>
+        <source>Alarm: %1</source>
+        <translation>告警：%1</translation>
+    </message>
+    <message>
+        <source>Open the first terminal in alarm</source>
+        <translation>打开第一个告警终端</translation>
     </message>
 </context>
 <context>

@@ -164,6 +164,10 @@
         <source>任务名称</source>
         <translation>任务名称</translation>
     </message>
+    <message>
+        <source>Delete channel %1: %2</source>
+        <translation>删除通道 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>OrvMicGroupEditDialog</name>

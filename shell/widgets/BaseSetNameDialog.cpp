@@ -2,6 +2,7 @@
 
 #include "BaseMessageDialog.h"
 #include "OrvDragHandler.h"
+#include "OrvNameLimit.h"
 #include "OrvWidgetLook.h"
 #include "ui_BaseSetNameDialog.h"
 
@@ -19,7 +20,7 @@ BaseSetNameDialog::BaseSetNameDialog(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/images/info32x32.png")));
     ui->fLblIcon->setPixmap(QPixmap(QStringLiteral(":/images/edit20x20.png")));
     setTitle(tr("Set Name"));
-    ui->fEditName->setMaxLength(kMaxNameLength);
+    OrvNameLimit::apply(ui->fEditName, kMaxNameLength);
     ui->fEditName->setFocus();
 
     m_drag = new OrvDragHandler(this, this);

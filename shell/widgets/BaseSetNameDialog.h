@@ -23,7 +23,7 @@ class BaseSetNameDialog : public ShadowWidget<QDialog>
     Q_OBJECT
 
 public:
-    static constexpr int kMaxNameLength = 32;
+    static constexpr int kMaxNameLength = 32; // bytes of UTF-8
 
     explicit BaseSetNameDialog(QWidget *parent = nullptr);
     ~BaseSetNameDialog() override;

@@ -1,6 +1,7 @@
 #include "OrvFAlarmChannelDialog.h"
 
 #include <OrvFAlarmListMgr.h>
+#include <OrvNameLimit.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,15 +13,15 @@ namespace {
 
 // The channel list separates channels with "!!!" and a name from its task with "#$%": a name
 // holding either would split the list, so neither can be typed or pasted.
-class ChannelNameValidator : public QValidator
+class ChannelNameValidator : public OrvNameLengthValidator
 {
 public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
+    using OrvNameLengthValidator::OrvNameLengthValidator;
+    State validate(QString &input, int &pos) const override
     {
-        return input.contains(QLatin1String("!!!")) || input.contains(QLatin1String("#$%"))
-                   ? Invalid
-                   : Acceptable;
+        if (input.contains(QLatin1String("!!!")) || input.contains(QLatin1String("#$%")))
+            return Invalid;
+        return OrvNameLengthValidator::validate(input, pos);
     }
 };
 
@@ -64,8 +65,8 @@ OrvFAlarmChannelDialog::OrvFAlarmChannelDialog(const OrvFAlarmChannel &channel, 
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("fEditChannelName"));
-    m_name->setMaxLength(kMaxNameLength);
-    m_name->setValidator(new ChannelNameValidator(m_name));
+    OrvNameLimit::apply(m_name, kMaxNameLength);
+    m_name->setValidator(new ChannelNameValidator(kMaxNameLength, OrvNameLimit::Utf8Bytes, m_name));
     m_name->setText(QString::fromStdString(channel.name));
     m_name->setMinimumWidth(240);
     form->addRow(tr("通道名称："), m_name);

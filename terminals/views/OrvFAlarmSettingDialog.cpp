@@ -1,9 +1,11 @@
 #include "OrvFAlarmSettingDialog.h"
 
 #include "OrvFAlarmChannelDialog.h"
+#include "OrvTerNames.h"
 
 #include <BaseMessageDialog.h>
 #include <OrvFAlarmListMgr.h>
+#include <OrvNameLimit.h>
 #include <OrvTermRows.h>
 
 #include <QComboBox>
@@ -23,14 +25,16 @@ const QColor kShortCircuitColour(0xF9, 0xC8, 0xC8);
 OrvFAlarmSettingDialog::OrvFAlarmSettingDialog(const OrvFAlarm &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy)
 {
-    setTitle(tr("Fire Alarm Setting"));
+    setTitle(
+        OrvTerNames::titled(tr("Fire Alarm Setting"),
+                            {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::FAlarm)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(10);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("fEditName"));
-    m_name->setMaxLength(kMaxNameLength);
+    OrvNameLimit::apply(m_name, kMaxNameLength);
     m_name->setText(QString::fromStdString(copy.name));
     form->addRow(tr("Name:"), m_name);
     m_triggerType = new QComboBox(this);
@@ -71,8 +75,11 @@ OrvFAlarmSettingDialog::OrvFAlarmSettingDialog(const OrvFAlarm &copy, QWidget *p
             [this](int row, int) { slot_editChannel(row); });
     connect(m_edit, &QPushButton::clicked, this, &OrvFAlarmSettingDialog::slot_editCurrent);
     connect(m_delete, &QPushButton::clicked, this, &OrvFAlarmSettingDialog::slot_deleteCurrent);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this,
+            &OrvFAlarmSettingDialog::updateChannelActions);
 
     showChannels();
+    updateChannelActions();
     resize(560, 460);
 }
 
@@ -122,17 +129,35 @@ void OrvFAlarmSettingDialog::slot_editChannel(int row)
         applyChannel(dialog.channel());
 }
 
+int OrvFAlarmSettingDialog::selectedRow() const
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows(0);
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void OrvFAlarmSettingDialog::updateChannelActions()
+{
+    const bool selected = selectedRow() >= 0;
+    m_edit->setEnabled(selected);
+    m_delete->setEnabled(selected);
+}
+
 void OrvFAlarmSettingDialog::slot_editCurrent()
 {
-    slot_editChannel(m_table->currentRow());
+    slot_editChannel(selectedRow());
 }
 
 void OrvFAlarmSettingDialog::slot_deleteCurrent()
 {
-    const int row = m_table->currentRow();
+    const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(m_channels.size()))
         return;
-    BaseMessageDialog ask(tr("Tips"), tr("Delete current record?"), 3, this);
+    const OrvFAlarmChannel &channel = m_channels[static_cast<size_t>(row)];
+    BaseMessageDialog ask(tr("Tips"),
+                          tr("Delete channel %1: %2")
+                              .arg(channel.index + 1)
+                              .arg(QString::fromStdString(channel.name)),
+                          3, this);
     if (ask.exec() != QDialog::Accepted)
         return;
     OrvFAlarmChannel cleared = m_channels[static_cast<size_t>(row)];

@@ -37,8 +37,9 @@ public:
 public slots:
     // Opens the channel dialog on the channel of that table row.
     void slot_editChannel(int row);
+    // Edit and delete act on the selected channel (none: nothing, and both are disabled).
     void slot_editCurrent();
-    // Clears the current channel (name, task and both switches) after a confirmation.
+    // Clears the selected channel (name, task and both switches) after a confirmation naming it.
     void slot_deleteCurrent();
 
 protected:
@@ -46,6 +47,9 @@ protected:
 
 private:
     void showChannels();
+    // Table row of the selected channel; -1 without one.
+    int selectedRow() const;
+    void updateChannelActions();
     void applyChannel(const OrvFAlarmChannel &channel);
 
     OrvFAlarm m_record;

@@ -2,6 +2,7 @@
 
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvM02ListMgr.h>
@@ -36,7 +37,9 @@ OrvM02SettingDialog::~OrvM02SettingDialog() = default;
 void OrvM02SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM02SettingDialog"));
-    setTitle(tr("Paging Panel Settings"));
+    setTitle(
+        OrvTerNames::titled(tr("Paging Panel Settings"),
+                            {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M02)}));
     resize(720, 520);
 
     m_name = addNameRow(tr("Name"));

@@ -2,6 +2,7 @@
 
 #include "OrvButtonCallRow.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvM04ListMgr.h>
@@ -59,7 +60,9 @@ OrvM04SettingDialog::~OrvM04SettingDialog() = default;
 void OrvM04SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM04SettingDialog"));
-    setTitle(tr("Paging Panel Settings"));
+    setTitle(
+        OrvTerNames::titled(tr("Paging Panel Settings"),
+                            {OrvTerNames::of(m_panel.name, m_panel.terminalId, TermPrefix::M04)}));
     resize(720, 580);
 
     m_name = addNameRow(tr("Name"));

@@ -3,6 +3,7 @@
 #include "OrvCandidateTable.h"
 #include "OrvOrderedBookEditor.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 #include "OrvVolumeRow.h"
 
 #include <OrvMicListMgr.h>
@@ -34,11 +35,14 @@ OrvM11SettingDialog::~OrvM11SettingDialog() = default;
 void OrvM11SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM11SettingDialog"));
-    setTitle(tr("Talk Station Settings"));
+    setTitle(OrvTerNames::titled(tr("Talk Station Settings"),
+                                 {OrvTerNames::of(m_mic.name, m_mic.terminalId, TermPrefix::M11)}));
     resize(820, 680);
 
-    // The hint is the station's own wording: the terminal shows at most this many characters.
-    m_name = addNameRow(tr("Name"), QString::fromUtf8("长度不超过8个中文字符或者16个ASCII字符！"));
+    // The hint is the station's own wording: its display has 16 cells, and a Chinese
+    // character takes two of them.
+    m_name = addNameRow(tr("Name"), QString::fromUtf8("长度不超过8个中文字符或者16个ASCII字符！"),
+                        kNameCells, OrvNameLimit::Cells);
 
     m_volumes = addVolumeGroup(tr("Volume"), {tr("Capture Volume"), tr("Call Volume"),
                                               tr("Bell Volume"), tr("Broadcast Volume")});

@@ -24,6 +24,7 @@ class OrvM11SettingDialog : public OrvTalkDialogBase
 
 public:
     enum Tab { MonitorTab = 0, BroadcastTab = 1, SoundSourceTab = 2 };
+    static constexpr int kNameCells = 16;
 
     explicit OrvM11SettingDialog(const OrvMic &copy, QWidget *parent = nullptr);
     ~OrvM11SettingDialog() override;

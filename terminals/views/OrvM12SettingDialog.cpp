@@ -2,6 +2,7 @@
 
 #include "OrvCandidateTable.h"
 #include "OrvTalkCandidates.h"
+#include "OrvTerNames.h"
 
 #include <OrvM12ListMgr.h>
 #include <OrvTermKinds.h>
@@ -26,7 +27,8 @@ OrvM12SettingDialog::~OrvM12SettingDialog() = default;
 void OrvM12SettingDialog::buildUi()
 {
     setObjectName(QStringLiteral("OrvM12SettingDialog"));
-    setTitle(tr("M12 Terminal Settings"));
+    setTitle(OrvTerNames::titled(tr("M12 Terminal Settings"),
+                                 {OrvTerNames::of(m_m12.name, m_m12.terminalId, TermPrefix::M12)}));
     resize(640, 520);
 
     m_name = addNameRow(tr("Name"));

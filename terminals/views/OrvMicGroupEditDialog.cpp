@@ -1,7 +1,10 @@
 #include "OrvMicGroupEditDialog.h"
 
+#include "OrvTerNames.h"
+
 #include <OrvMicGroupListMgr.h>
 #include <OrvMicListMgr.h>
+#include <OrvNameLimit.h>
 #include <OrvTerminalTexts.h>
 
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,7 +35,7 @@ OrvMicGroupEditDialog::OrvMicGroupEditDialog(QWidget *parent)
 OrvMicGroupEditDialog::OrvMicGroupEditDialog(const OrvCallServiceGroup &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_new(false), m_group(copy)
 {
-    setTitle(tr("Mic Group Edit"));
+    setTitle(OrvTerNames::titled(tr("Mic Group Edit"), {OrvTerNames::of(copy.name, copy.groupId)}));
     build();
 }
 
@@ -46,7 +50,7 @@ void OrvMicGroupEditDialog::build()
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("fEditName"));
-    m_name->setMaxLength(kMaxNameLength);
+    OrvNameLimit::apply(m_name, kMaxNameLength);
     m_name->setText(QString::fromStdString(m_group.name));
     form->addRow(tr("Name:"), m_name);
 
@@ -87,13 +91,15 @@ void OrvMicGroupEditDialog::build()
 }
 
 // The group's members come first, in the group's order (the "Fixed Order" rule rings them so),
-// then the other talk stations in the registry's order.
+// then the other talk stations by id.
 void OrvMicGroupEditDialog::fillMembers()
 {
     OrvMicListMgr *stations = OrvMicListMgr::instance();
     if (stations->count() == 0)
         stations->requestList();
-    const std::vector<OrvMic> all = stations->records();
+    std::vector<OrvMic> all = stations->records();
+    std::stable_sort(all.begin(), all.end(),
+                     [](const OrvMic &a, const OrvMic &b) { return a.terminalId < b.terminalId; });
     std::unordered_map<int32_t, const OrvMic *> byId;
     byId.reserve(all.size());
     for (const OrvMic &m : all)
@@ -131,9 +137,7 @@ void OrvMicGroupEditDialog::fillMembers()
         idItem->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
         m_ticked += row.ticked ? 1 : 0;
         m_table->setItem(r, ColId, idItem);
-        m_table->setItem(r, ColName,
-                         new QTableWidgetItem(
-                             row.station ? QString::fromStdString(row.station->name) : QString()));
+        m_table->setItem(r, ColName, new QTableWidgetItem(OrvTerNames::station(row.id)));
         m_table->setItem(r, ColIp,
                          new QTableWidgetItem(row.station ? QString::fromStdString(row.station->ip)
                                                           : QString()));

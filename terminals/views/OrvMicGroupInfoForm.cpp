@@ -2,6 +2,7 @@
 
 #include "OrvMicGroupEditDialog.h"
 #include "OrvTerBaseCtr.h"
+#include "OrvTerNames.h"
 
 #include <OrvMicListMgr.h>
 
@@ -30,13 +31,10 @@ OrvMicGroupInfoForm::~OrvMicGroupInfoForm() = default;
 
 OrvTerRow OrvMicGroupInfoForm::rowOf(const OrvCallServiceGroup &group)
 {
-    OrvMicListMgr *mics = OrvMicListMgr::instance();
     QStringList members;
     members.reserve(static_cast<int>(group.members.size()));
-    for (int32_t id : group.members) {
-        OrvMic mic;
-        members << (mics->get(id, &mic) ? QString::fromStdString(mic.name) : QString::number(id));
-    }
+    for (int32_t id : group.members)
+        members << OrvTerNames::station(id);
     const QString name = QString::fromStdString(group.name);
     return OrvTerBaseCtr::makeRow(
         group.groupId,
@@ -78,6 +76,11 @@ void OrvMicGroupInfoForm::newRecord()
 {
     OrvMicGroupEditDialog dialog(this);
     dialog.exec();
+}
+
+QString OrvMicGroupInfoForm::deleteQuestion(const QStringList &names) const
+{
+    return tr("Delete %1 group(s): %2").arg(names.size()).arg(OrvTerNames::list(names));
 }
 
 int OrvMicGroupInfoForm::removeRecord(int id)

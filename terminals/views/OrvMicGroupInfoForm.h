@@ -14,7 +14,7 @@ public:
     explicit OrvMicGroupInfoForm(QWidget *parent = nullptr);
     ~OrvMicGroupInfoForm() override;
 
-    // Member stations by name where the talk-station registry knows them, else by id.
+    // Member stations by the name their own table shows.
     static OrvTerRow rowOf(const OrvCallServiceGroup &group);
 
 public slots:
@@ -28,5 +28,6 @@ protected:
     void newRecord() override;
     int removeRecord(int id) override;
     bool removalNeedsOffline() const override { return false; }
+    QString deleteQuestion(const QStringList &names) const override;
     int requestList() override;
 };

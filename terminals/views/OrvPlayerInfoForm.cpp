@@ -4,6 +4,7 @@
 #include "OrvSetTCPForm.h"
 #include "OrvTerBaseCtr.h"
 #include "OrvTerDefaultSetCtr.h"
+#include "OrvTerNames.h"
 
 #include <OrvTerminalTexts.h>
 
@@ -163,8 +164,45 @@ void OrvPlayerInfoForm::slot_speakerCheck()
         tips(tr("Setting Error!"));
 }
 
+QVector<int> OrvPlayerInfoForm::offlineOf(const QVector<int> &ids)
+{
+    QVector<int> offline;
+    for (int id : ids) {
+        OrvTerminal t;
+        if (m_mgr->get(id, &t) && t.status == 0)
+            offline.push_back(id);
+    }
+    return offline;
+}
+
+QString OrvPlayerInfoForm::offlineReason(const QVector<int> &offline)
+{
+    return tr("Offline amplifiers cannot be switched or set: %1")
+        .arg(OrvTerNames::list(namesOf(offline)));
+}
+
+void OrvPlayerInfoForm::restrictActions()
+{
+    if (!m_btnOpen) // the table's heads are set before the controls exist
+        return;
+    const QVector<int> offline = offlineOf(controller()->selectedIds());
+    const QString reason = offline.isEmpty() ? QString() : offlineReason(offline);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_btnOpen, m_btnClose, m_volSlider, m_volSpin}) {
+        if (!offline.isEmpty())
+            w->setEnabled(false);
+        w->setToolTip(reason);
+    }
+}
+
 void OrvPlayerInfoForm::setPower(int power)
 {
+    // Refused whole, before anything is sent: a half-switched selection is worse than none.
+    const QVector<int> offline = offlineOf(controller()->selectedIds());
+    if (!offline.isEmpty()) {
+        tips(offlineReason(offline));
+        return;
+    }
     bool failed = false;
     for (int id : controller()->selectedIds()) {
         if (m_mgr->find(id) && m_mgr->setPower(id, power) != 0)
@@ -180,6 +218,12 @@ void OrvPlayerInfoForm::slot_applyVolume()
         m_volTimer->isActive() ? m_volTargets : controller()->selectedIds();
     m_volTimer->stop();
     m_volTargets.clear();
+    const QVector<int> offline = offlineOf(targets);
+    if (!offline.isEmpty()) {
+        syncVolume();
+        tips(offlineReason(offline));
+        return;
+    }
     const int volume = m_volSpin->value();
     bool failed = false;
     for (int id : targets) {

@@ -52,8 +52,13 @@ protected:
     void openEditor(const OrvTerminal &copy) override;
     int removeRecord(int id) override;
     void onSelectionChanged() override;
+    // Power and volume need every selected amplifier online.
+    void restrictActions() override;
 
 private:
+    // The amplifiers of ids that are offline (status 0) or gone.
+    QVector<int> offlineOf(const QVector<int> &ids);
+    QString offlineReason(const QVector<int> &offline);
     void setPower(int power);
     void syncVolume();
 

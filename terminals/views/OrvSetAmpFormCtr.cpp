@@ -1,5 +1,6 @@
 #include "OrvSetAmpFormCtr.h"
 
+#include "OrvTerNames.h"
 #include <OrvPlayTermListMgr.h>
 
 #include <QFormLayout>
@@ -27,7 +28,8 @@ QSpinBox *thresholdBox(QWidget *parent, const char *objectName, int max, int val
 OrvSetAmpFormCtr::OrvSetAmpFormCtr(const OrvTerminal &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy), m_targets{copy.terminalId}
 {
-    setTitle(tr("Threshold Setting"));
+    setTitle(OrvTerNames::titled(tr("Threshold Setting"),
+                                 {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::None)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);
@@ -53,6 +55,16 @@ OrvSetAmpFormCtr::~OrvSetAmpFormCtr() = default;
 void OrvSetAmpFormCtr::setTargets(const std::vector<int32_t> &terminalIds)
 {
     m_targets = terminalIds;
+    // The title names every amplifier the thresholds go to.
+    OrvPlayTermListMgr *amps = OrvPlayTermListMgr::instance();
+    QStringList names;
+    for (int32_t id : m_targets) {
+        OrvTerminal t;
+        names << (amps->get(id, &t) || id != m_record.terminalId
+                      ? OrvTerNames::of(t.name, id)
+                      : OrvTerNames::of(m_record.name, id));
+    }
+    setTitle(OrvTerNames::titled(tr("Threshold Setting"), names));
 }
 
 void OrvSetAmpFormCtr::onConfirm()

@@ -1,6 +1,8 @@
 #include "OrvSetCapDialog.h"
 
+#include "OrvTerNames.h"
 #include <OrvCapListMgr.h>
+#include <OrvNameLimit.h>
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -21,7 +23,8 @@ constexpr int kAdvanced = 32000;
 OrvSetCapDialog::OrvSetCapDialog(const OrvCap &copy, QWidget *parent)
     : OrvTerDialogFrame(parent), m_record(copy)
 {
-    setTitle(tr("Capture Setting"));
+    setTitle(OrvTerNames::titled(tr("Capture Setting"),
+                                 {OrvTerNames::of(copy.name, copy.terminalId, TermPrefix::Cap)}));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(12);
@@ -29,7 +32,7 @@ OrvSetCapDialog::OrvSetCapDialog(const OrvCap &copy, QWidget *parent)
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("fEditName"));
-    m_name->setMaxLength(kMaxNameLength);
+    OrvNameLimit::apply(m_name, kMaxNameLength);
     m_name->setText(QString::fromStdString(copy.name));
     m_name->setMinimumWidth(240);
     form->addRow(tr("Name:"), m_name);

@@ -1,10 +1,13 @@
 #include "OrvTalkCandidates.h"
 
+#include "OrvTerNames.h"
+
 #include <OrvMicGroupListMgr.h>
 #include <OrvMicListMgr.h>
 #include <OrvRegionListMgr.h>
 #include <OrvSsTaskDataMgr.h>
 #include <OrvTermRows.h>
+#include <OrvTerminalTexts.h>
 #include <SoundSourceTask.h>
 
 #include <QCoreApplication>
@@ -21,12 +24,14 @@ QString text(const std::string &s)
 
 QString nameOr(const std::string &name, int32_t id)
 {
-    return name.empty() ? QString::number(id) : text(name);
+    return OrvTerNames::of(name, id);
 }
 
-QString choiceText(const std::string &name, int32_t id)
+// Pickers list terminals by id, whatever order their list arrived in.
+template <class T> void sortById(std::vector<T> *items)
 {
-    return QStringLiteral("%1 (%2)").arg(nameOr(name, id)).arg(id);
+    std::stable_sort(items->begin(), items->end(),
+                     [](const T &a, const T &b) { return a.id < b.id; });
 }
 
 } // namespace
@@ -43,6 +48,7 @@ std::vector<OrvCandidateRow> monitorRows(const std::vector<OrvCandidate> &candid
              {nameOr(c.name, c.terminalId), text(c.type), QString::number(c.terminalId)},
              orvMonitorToken(c)});
     }
+    sortById(&rows);
     return rows;
 }
 
@@ -58,6 +64,7 @@ std::vector<OrvCandidateRow> callRows(const std::vector<OrvCandidate> &candidate
              {nameOr(c.name, c.terminalId), text(c.type), QString::number(c.terminalId)},
              orvCallToken(c)});
     }
+    sortById(&rows);
     return rows;
 }
 
@@ -139,10 +146,15 @@ std::vector<OrvChoiceItem> stationChoices()
     if (stations->count() == 0)
         stations->requestList();
     std::vector<OrvChoiceItem> items;
-    const auto locked = stations->lockList();
+    auto locked = stations->lockList();
     items.reserve(locked.size());
     for (const OrvMic &mic : locked)
-        items.push_back({mic.terminalId, choiceText(mic.name, mic.terminalId)});
+        items.push_back(
+            {mic.terminalId,
+             OrvTerNames::choice(OrvTerNames::of(mic.name, mic.terminalId, TermPrefix::M11),
+                                 mic.terminalId)});
+    locked.unlock();
+    sortById(&items);
     return items;
 }
 
@@ -152,10 +164,12 @@ std::vector<OrvChoiceItem> groupChoices()
     if (groups->count() == 0)
         groups->requestList();
     std::vector<OrvChoiceItem> items;
-    const auto locked = groups->lockList();
+    auto locked = groups->lockList();
     items.reserve(locked.size());
     for (const OrvCallServiceGroup &g : locked)
-        items.push_back({g.groupId, choiceText(g.name, g.groupId)});
+        items.push_back({g.groupId, OrvTerNames::choice(nameOr(g.name, g.groupId), g.groupId)});
+    locked.unlock();
+    sortById(&items);
     return items;
 }
 

@@ -32,7 +32,8 @@ OrvTerDialogLook OrvTalkDialogBase::look()
     return look;
 }
 
-QLineEdit *OrvTalkDialogBase::addNameRow(const QString &label, const QString &hint)
+QLineEdit *OrvTalkDialogBase::addNameRow(const QString &label, const QString &hint, int limit,
+                                         OrvNameLimit::Unit unit)
 {
     auto *row = new QGridLayout();
     row->setHorizontalSpacing(10);
@@ -40,6 +41,7 @@ QLineEdit *OrvTalkDialogBase::addNameRow(const QString &label, const QString &hi
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("fEditName"));
     edit->setMinimumHeight(26);
+    OrvNameLimit::apply(edit, limit, unit);
     row->addWidget(new QLabel(label, this), 0, 0);
     row->addWidget(edit, 0, 1);
     if (!hint.isEmpty()) {

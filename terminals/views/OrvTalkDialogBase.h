@@ -2,6 +2,8 @@
 
 #include "OrvTerDialogFrame.h"
 
+#include <OrvNameLimit.h>
+
 #include <QString>
 
 #include <array>
@@ -23,8 +25,11 @@ public:
 
 protected:
     QVBoxLayout *bodyLayout() const { return body(); }
-    // Adds the name row ("fEditName") with an optional hint line under it.
-    QLineEdit *addNameRow(const QString &label, const QString &hint = QString());
+    // Adds the name row ("fEditName") with an optional hint line under it; the field refuses
+    // names past the limit (the hint, when given, must state the same limit).
+    QLineEdit *addNameRow(const QString &label, const QString &hint = QString(),
+                          int limit = OrvNameLimit::kNameBytes,
+                          OrvNameLimit::Unit unit = OrvNameLimit::Utf8Bytes);
     // Adds the group of the four talk volumes (capture, call, bell, broadcast). The texts come
     // from the dialog so they stay in its translation context.
     std::array<OrvVolumeRow *, 4> addVolumeGroup(const QString &title,

@@ -64,6 +64,7 @@ OrvTerDefaultSetCtr::OrvTerDefaultSetCtr(QWidget *parent) : OrvTerDialogFrame(pa
     connect(m_table, &QTableWidget::cellChanged, this, &OrvTerDefaultSetCtr::defaultTicked);
 
     fill();
+    selectionMoved();
     resize(620, 560);
 }
 
@@ -168,10 +169,12 @@ void OrvTerDefaultSetCtr::slot_powerOff()
     setSelectedPower(0);
 }
 
-// The volume controls follow the first selected row.
+// The volume controls follow the first selected row; without one they have nothing to set.
 void OrvTerDefaultSetCtr::selectionMoved()
 {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows(ColName);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_powerOn, m_powerOff, m_volume, m_slider})
+        w->setEnabled(!rows.isEmpty());
     if (rows.isEmpty())
         return;
     m_showing = true;

@@ -59,7 +59,17 @@ protected:
             openEditor(*copy);
     }
 
+    QString recordName(int id) override
+    {
+        Rec record;
+        if (!m_mgr->get(id, &record))
+            return QString::number(id);
+        return QString::fromStdString(nameOf(record));
+    }
+
     static int statusOf(const OrvBaseTerminal &t) { return t.status; }
+    static std::string nameOf(const OrvBaseTerminal &t) { return t.name; }
+    static std::string nameOf(const OrvCallServiceGroup &g) { return g.name; }
     static int statusOf(const OrvCallServiceGroup &) { return 0; }
 
     Mgr *m_mgr;

@@ -3,6 +3,7 @@
 #include "OrvTerBaseCtr.h"
 #include "OrvTerTableKit.h"
 #include "OrvTerWriteFeedback.h"
+#include "OrvTerNames.h"
 
 #include <BaseMessageDialog.h>
 #include <OrvSessionEvents.h>
@@ -108,6 +109,7 @@ OrvTerInfoFormBase::OrvTerInfoFormBase(QWidget *parent) : QWidget(parent)
         if (m_requested)
             slot_refresh();
     });
+    watchRecordStates();
     updateStatusText();
 }
 
@@ -198,10 +200,59 @@ void OrvTerInfoFormBase::addSelectionAction(QWidget *control)
 
 void OrvTerInfoFormBase::selectionChangedHere()
 {
+    updateActions();
+    onSelectionChanged();
+}
+
+void OrvTerInfoFormBase::watchRecordStates()
+{
+    // A selected terminal going online or offline changes what may be done with it. A new list
+    // is looked at once its selection is back (slot_showAll), not while the reset cleared it.
+    connect(m_ctrl->model(), &QAbstractItemModel::dataChanged, this,
+            &OrvTerInfoFormBase::updateActions);
+}
+
+void OrvTerInfoFormBase::updateActions()
+{
     const bool selected = m_ctrl->hasSelection();
     for (QWidget *control : m_selectionActions)
         control->setEnabled(selected);
-    onSelectionChanged();
+    // Removing an online terminal is refused by the server: say why before the operator tries.
+    const QVector<int> online =
+        selected && removalNeedsOffline() ? onlineOf(m_ctrl->selectedIds()) : QVector<int>();
+    if (!online.isEmpty()) {
+        m_btnDelete->setEnabled(false);
+        m_btnDelete->setToolTip(tr("Terminal can not be removed without offline!") +
+                                QLatin1Char('\n') + OrvTerNames::list(namesOf(online)));
+    } else {
+        m_btnDelete->setToolTip(QString());
+    }
+    restrictActions();
+}
+
+QStringList OrvTerInfoFormBase::namesOf(const QVector<int> &ids)
+{
+    QStringList names;
+    names.reserve(ids.size());
+    for (int id : ids)
+        names << recordName(id);
+    return names;
+}
+
+QVector<int> OrvTerInfoFormBase::onlineOf(const QVector<int> &ids)
+{
+    QVector<int> online;
+    for (int id : ids) {
+        int status = 0;
+        if (recordStatus(id, &status) && status != 0)
+            online.push_back(id);
+    }
+    return online;
+}
+
+QString OrvTerInfoFormBase::deleteQuestion(const QStringList &names) const
+{
+    return tr("Delete %1 terminal(s): %2").arg(names.size()).arg(OrvTerNames::list(names));
 }
 
 void OrvTerInfoFormBase::enableNew()
@@ -239,6 +290,7 @@ void OrvTerInfoFormBase::slot_showAll()
     m_listFailed = false;
     ++m_showAllCount;
     m_ctrl->showAll(buildAllRows());
+    updateActions();
     updateStatusText();
 }
 
@@ -279,8 +331,15 @@ void OrvTerInfoFormBase::slot_delete()
     const QVector<int> ids = m_ctrl->selectedIds();
     if (ids.isEmpty())
         return;
+    // Refused before asking: the operator learns which ones are still online.
+    const QVector<int> stillOnline = removalNeedsOffline() ? onlineOf(ids) : QVector<int>();
+    if (!stillOnline.isEmpty()) {
+        tips(tr("Terminal can not be removed without offline!") + QLatin1Char('\n') +
+             OrvTerNames::list(namesOf(stillOnline)));
+        return;
+    }
     {
-        BaseMessageDialog ask(tr("Tips"), tr("Delete current record?"), 0, this);
+        BaseMessageDialog ask(tr("Tips"), deleteQuestion(namesOf(ids)), 0, this);
         if (ask.exec() != QDialog::Accepted)
             return;
     }

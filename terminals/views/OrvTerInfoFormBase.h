@@ -25,7 +25,8 @@ class QTableView;
 // says how to read, draw, remove and edit its records.
 //
 // Actions work on the selected rows only, never on the current row alone; the controls that
-// need a selection are disabled while there is none.
+// need a selection are disabled while there is none. Delete is also disabled while a selected
+// terminal is online (its tooltip names them), and its confirmation names what goes.
 class OrvTerInfoFormBase : public QWidget
 {
     Q_OBJECT
@@ -79,6 +80,13 @@ protected:
     virtual void newRecord() {}
     // Families whose records have no online state (groups) remove without the offline check.
     virtual bool removalNeedsOffline() const { return true; }
+    // The record's name as the table shows it; the id when the registry holds none.
+    virtual QString recordName(int id) { return QString::number(id); }
+    // The confirmation of a removal, naming what goes ("Delete 3 terminal(s): a, b, c").
+    virtual QString deleteQuestion(const QStringList &names) const;
+    // Narrows the controls further than the selection does (an action that cannot apply to a
+    // selected record); runs after every selection change and every change of the records.
+    virtual void restrictActions() {}
 
     void showEvent(QShowEvent *event) override;
     // Enter edits the current row's terminal, Delete removes the selected ones.
@@ -94,6 +102,10 @@ protected:
     void addSelectionAction(QWidget *control);
     // Called whenever the selection may have changed, after the controls were updated.
     virtual void onSelectionChanged() {}
+    // Names of these records, in their order.
+    QStringList namesOf(const QVector<int> &ids);
+    // The selected records that are online (status not 0), for actions that need them offline.
+    QVector<int> onlineOf(const QVector<int> &ids);
     // One-button message titled "Tips".
     void tips(const QString &text);
     void updateStatusText();
@@ -108,6 +120,9 @@ private:
 
     void onDoubleClicked(const QModelIndex &index);
     void selectionChangedHere();
+    // Enables the selection actions for the current selection and the records' states.
+    void updateActions();
+    void watchRecordStates();
 
     OrvTerBaseCtr *m_ctrl = nullptr;
     QTableView *m_view = nullptr;

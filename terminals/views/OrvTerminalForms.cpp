@@ -8,6 +8,7 @@
 #include "OrvMicGroupInfoForm.h"
 #include "OrvMicInfoForm.h"
 #include "OrvPlayerInfoForm.h"
+#include "OrvTerminalStatusBar.h"
 #include "OrvTtsInfoForm.h"
 
 #include <OrvFormNames.h>
@@ -33,4 +34,5 @@ void orvRegisterTerminalForms()
     registerOne<OrvM12InfoForm>(OrvFormNames::M12);
     registerOne<OrvFAlarmInfoForm>(OrvFormNames::FAlarm);
     registerOne<OrvMicGroupInfoForm>(OrvFormNames::MicGroup);
+    OrvTerminalStatusBar::registerInStatusArea();
 }

@@ -1,6 +1,7 @@
 #include "OrvTtsInfoForm.h"
 
 #include "OrvTerBaseCtr.h"
+#include "OrvTerNames.h"
 
 #include <BaseSetNameDialog.h>
 
@@ -34,6 +35,8 @@ OrvTerRow OrvTtsInfoForm::rowOf(const OrvTts &tts)
 void OrvTtsInfoForm::openEditor(const OrvTts &copy)
 {
     BaseSetNameDialog dialog(this);
+    dialog.setTitle(
+        OrvTerNames::titled(dialog.title(), {OrvTerNames::of(copy.name, copy.terminalId)}));
     // The dialog speaks the local 8-bit code page; records hold UTF-8.
     dialog.setName(QString::fromStdString(copy.name).toLocal8Bit().constData());
     if (dialog.exec() != QDialog::Accepted)

@@ -5,21 +5,40 @@
 #include <BaseSetNameDialog.h>
 #include <InfoCenterMgr.h>
 #include <OrvCapInfoForm.h>
+#include <OrvCapListMgr.h>
+#include <OrvFAlarmChannelDialog.h>
 #include <OrvFAlarmInfoForm.h>
+#include <OrvFAlarmListMgr.h>
+#include <OrvFAlarmSettingDialog.h>
 #include <OrvM02InfoForm.h>
+#include <OrvM02ListMgr.h>
+#include <OrvM02SettingDialog.h>
 #include <OrvM04InfoForm.h>
+#include <OrvM04ListMgr.h>
+#include <OrvM04SettingDialog.h>
+#include <OrvM11SettingDialog.h>
 #include <OrvM12InfoForm.h>
+#include <OrvM12ListMgr.h>
+#include <OrvM12SettingDialog.h>
 #include <OrvManageCenter.h>
+#include <OrvMicGroupEditDialog.h>
 #include <OrvMicGroupInfoForm.h>
+#include <OrvMicGroupListMgr.h>
 #include <OrvMicInfoForm.h>
 #include <OrvMicListMgr.h>
 #include <OrvPlayTermListMgr.h>
 #include <OrvPlayerInfoForm.h>
 #include <OrvSessionEvents.h>
 #include <OrvSetAmpFormCtr.h>
+#include <OrvSetCapDialog.h>
+#include <OrvTalkCandidates.h>
 #include <OrvTerBaseCtr.h>
+#include <OrvTerDefaultSetCtr.h>
+#include <OrvTerDialogFrame.h>
+#include <OrvTermKinds.h>
 #include <OrvTerminalForms.h>
 #include <OrvTerminalInstall.h>
+#include <OrvTerminalStatusBar.h>
 #include <OrvTtsInfoForm.h>
 #include <OrvTtsListMgr.h>
 #include <SimServer.h>
@@ -38,10 +57,12 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -260,8 +281,7 @@ private slots:
              "Attribute", "Mic11"},
             {"m02 ppt yes", m02, "update mic02 set ppt=1 where terminalId=141", 141, "Is PPT",
              "Yes"},
-            {"m02 aec no", m02, "update mic02 set aec=0 where terminalId=142", 142, "Is AEC",
-             "No"},
+            {"m02 aec no", m02, "update mic02 set aec=0 where terminalId=142", 142, "Is AEC", "No"},
             {"m02 status 0", m02, "update mic02 set status=0 where terminalId=143", 143, "Status",
              "Login Out"},
             {"m02 status 5", m02, "update mic02 set status=5 where terminalId=144", 144, "Status",
@@ -278,10 +298,10 @@ private slots:
              "EmergencyHelp"},
             {"cap 8000 Hz", cap, "update capm03 set capSamplerate=8000 where terminalId=181", 181,
              "Samplerate", "General"},
-            {"cap 24000 Hz", cap, "update capm03 set capSamplerate=24000 where terminalId=182",
-             182, "Samplerate", "Medium "},
-            {"cap 32000 Hz", cap, "update capm03 set capSamplerate=32000 where terminalId=183",
-             183, "Samplerate", "Advanced"},
+            {"cap 24000 Hz", cap, "update capm03 set capSamplerate=24000 where terminalId=182", 182,
+             "Samplerate", "Medium "},
+            {"cap 32000 Hz", cap, "update capm03 set capSamplerate=32000 where terminalId=183", 183,
+             "Samplerate", "Advanced"},
             {"cap status 3", cap, "update capm03 set status=3 where terminalId=184", 184, "Status",
              "Off Line"},
             {"tts status 3", tts, "update tts01 set status=3 where terminalId=201", 201, "Status",
@@ -295,7 +315,7 @@ private slots:
              "Rule", "Fixed Order"},
             {"group members", group,
              "update callservergroup set terminalId='101 999' where groupId=3", 3, "Server Mic",
-             "<first member>, 999"},
+             "<first member>, M11_999"},
         };
         for (const Case &c : cases) {
             QTest::newRow(c.name) << c.factory << QString::fromLatin1(c.sql) << c.id
@@ -319,12 +339,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return form->controller()->rowCount() > 0; }, 5000));
         if (id < 0) // any row: the first one
             id = form->controller()->model()->idOfRow(0);
-        if (expected == QLatin1String("<first member>, 999")) {
-            // The talk-station registry names member 101; 999 is no station.
+        if (expected == QLatin1String("<first member>, M11_999")) {
+            // The talk-station registry names member 101; 999 is no station and is named as an
+            // unnamed station would be.
             OrvMic mic;
             QVERIFY(
                 QTest::qWaitFor([&] { return OrvMicListMgr::instance()->get(101, &mic); }, 5000));
-            expected = QString::fromStdString(mic.name) + QStringLiteral(", 999");
+            expected = QString::fromStdString(mic.name) + QStringLiteral(", M11_999");
             QVERIFY(QTest::qWaitFor([&] { return cellText(*form, id, head) == expected; }, 3000));
         }
         QCOMPARE(cellText(*form, id, head), expected);
@@ -397,30 +418,26 @@ private slots:
         QTest::addColumn<FormFactory>("factory");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QList<int>>("statuses");
-        QTest::addColumn<QStringList>("messages");
-        const QString ask = QStringLiteral("Delete current record?");
-        const QString offline = QStringLiteral("Terminal can not be removed without offline!");
         QTest::newRow("talk stations, middle online")
             << FormFactory([] { return new OrvMicInfoForm; }) << QStringLiteral("mic11")
-            << QList<int>{0, 2, 0} << QStringList{ask, offline};
-        QTest::newRow("amplifiers, two online")
-            << FormFactory([] { return new OrvPlayerInfoForm; }) << QStringLiteral("ipamp")
-            << QList<int>{1, 4, 0} << QStringList{ask, offline};
-        QTest::newRow("tts units, all offline")
-            << FormFactory([] { return new OrvTtsInfoForm; }) << QStringLiteral("tts01")
-            << QList<int>{0, 0, 0} << QStringList{ask};
+            << QList<int>{0, 2, 0};
+        QTest::newRow("amplifiers, two online") << FormFactory([] { return new OrvPlayerInfoForm; })
+                                                << QStringLiteral("ipamp") << QList<int>{1, 4, 0};
+        QTest::newRow("tts units, all offline") << FormFactory([] { return new OrvTtsInfoForm; })
+                                                << QStringLiteral("tts01") << QList<int>{0, 0, 0};
         QTest::newRow("capture units, middle online")
             << FormFactory([] { return new OrvCapInfoForm; }) << QStringLiteral("capm03")
-            << QList<int>{0, 1, 0} << QStringList{ask, offline};
+            << QList<int>{0, 1, 0};
     }
 
-    // Three selected rows: the offline ones go, the online ones stay, one message for them all.
+    // Three selected rows. With an online one among them Delete is disabled and its tooltip
+    // names the online ones; the flow started anyway (a key) refuses before asking or sending.
+    // The offline ones then go with a confirmation that names them.
     void removal()
     {
         QFETCH(FormFactory, factory);
         QFETCH(QString, table);
         QFETCH(QList<int>, statuses);
-        QFETCH(QStringList, messages);
         const std::string t = table.toStdString();
         const QVector<int> ids = {9101, 9102, 9103};
         for (int i = 0; i < 3; ++i) {
@@ -435,14 +452,49 @@ private slots:
         form->controller()->selectIds(ids);
         QCOMPARE(form->controller()->selectedIds(), ids);
 
-        const size_t from = m_server->received().size();
-        DialogPilot pilot;
-        form->deleteButton()->click();
-        QCOMPARE(pilot.messages, messages);
-        int offline = 0;
+        QStringList onlineNames;
+        QStringList offlineNames;
+        QVector<int> offlineIds;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("Removal %1").arg(i);
+            if (statuses[i] == 0) {
+                offlineNames << name;
+                offlineIds << ids[i];
+            } else {
+                onlineNames << name;
+            }
+        }
+        const QString offlineMessage =
+            QStringLiteral("Terminal can not be removed without offline!");
+        size_t from = m_server->received().size();
+        if (!onlineNames.isEmpty()) {
+            QVERIFY(!form->deleteButton()->isEnabled());
+            QCOMPARE(form->deleteButton()->toolTip(),
+                     offlineMessage + "\n" + onlineNames.join(QStringLiteral(", ")));
+            QVERIFY(form->editButton()->isEnabled());
+            DialogPilot pilot;
+            form->deleteButton()->click();
+            form->slot_delete();
+            QCOMPARE(pilot.messages,
+                     QStringList{offlineMessage + "\n" + onlineNames.join(QStringLiteral(", "))});
+            QCOMPARE(sentSince(from, "RemoveDevice"), 0);
+            QCOMPARE(form->controller()->rowCount(), rows);
+            form->controller()->selectIds(offlineIds);
+        }
+        QVERIFY(form->deleteButton()->isEnabled());
+        QCOMPARE(form->deleteButton()->toolTip(), QString());
+
+        from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            form->deleteButton()->click();
+            QCOMPARE(pilot.messages,
+                     QStringList{QStringLiteral("Delete %1 terminal(s): %2")
+                                     .arg(offlineNames.size())
+                                     .arg(offlineNames.join(QStringLiteral(", ")))});
+        }
         for (int i = 0; i < 3; ++i) {
             const bool gone = statuses[i] == 0;
-            offline += gone ? 1 : 0;
             QCOMPARE(form->controller()->rowOfId(ids[i]) < 0, gone);
             std::vector<sim::SimStore::Row> left;
             QVERIFY(m_server->store().query("select terminalId from " + t +
@@ -450,12 +502,46 @@ private slots:
                                             &left));
             QCOMPARE(left.empty(), gone);
         }
-        QCOMPARE(sentSince(from, "RemoveDevice"), offline);
-        QCOMPARE(form->controller()->rowCount(), rows - offline);
+        QCOMPARE(sentSince(from, "RemoveDevice"), offlineIds.size());
+        QCOMPARE(form->controller()->rowCount(), rows - offlineIds.size());
 
-        // What stays behind goes offline and leaves with the next removal.
         for (int id : ids)
             exec("delete from " + t + " where terminalId = " + std::to_string(id));
+    }
+
+    // A long selection is named up to five terminals, then "…"; a group is called a group.
+    void deleteConfirmationCutsLongLists()
+    {
+        QVector<int> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids << 9501 + i;
+            exec("insert into tts01 (terminalId, name, status) values (" +
+                 std::to_string(9501 + i) + ", 'Long " + std::to_string(i) + "', 0)");
+        }
+        {
+            OrvTtsInfoForm form;
+            QVERIFY(showAndFill(form));
+            QVERIFY(refreshUntil(form, [&] { return form.controller()->rowOfId(9507) >= 0; }));
+            form.controller()->selectIds(ids);
+            DialogPilot pilot;
+            pilot.cancelConfirmation = true;
+            form.slot_delete();
+            QCOMPARE(
+                pilot.messages,
+                QStringList{"Delete 7 terminal(s): Long 0, Long 1, Long 2, Long 3, Long 4, …"});
+        }
+        exec("delete from tts01 where terminalId between 9501 and 9507");
+
+        OrvMicGroupInfoForm groups;
+        QVERIFY(showAndFill(groups));
+        const int first = groups.controller()->idOfRow(0);
+        groups.controller()->selectIds({first});
+        QVERIFY(groups.deleteButton()->isEnabled());
+        DialogPilot pilot;
+        pilot.cancelConfirmation = true;
+        groups.slot_delete();
+        QCOMPARE(pilot.messages,
+                 QStringList{"Delete 1 group(s): " + cellText(groups, first, "Name")});
     }
 
     // Cancelling the confirmation sends nothing; a removal the server refuses shows
@@ -472,7 +558,7 @@ private slots:
             DialogPilot pilot;
             pilot.cancelConfirmation = true;
             form.slot_delete();
-            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+            QCOMPARE(pilot.messages, QStringList{"Delete 1 terminal(s): Refused"});
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 0);
 
@@ -482,8 +568,8 @@ private slots:
         {
             DialogPilot pilot;
             form.slot_delete();
-            // The failure says why.
-            QCOMPARE(pilot.messages, (QStringList{"Delete current record?",
+            // The confirmation names the terminal and the failure says why.
+            QCOMPARE(pilot.messages, (QStringList{"Delete 1 terminal(s): Refused",
                                                   "Delete Error!\nThe server refused it."}));
         }
         QCOMPARE(sentSince(from, "RemoveDevice"), 1);
@@ -588,9 +674,20 @@ private slots:
 
         form->tableView()->selectRow(0);
         QVERIFY(form->editButton()->isEnabled());
-        QVERIFY(form->deleteButton()->isEnabled());
+        // Delete also waits for the terminal to go offline, and then says why.
+        QCOMPARE(form->deleteButton()->isEnabled(), form->deleteButton()->toolTip().isEmpty());
+        QStringList titles;
+        pilot.other = [&titles](QWidget *w) {
+            if (auto *d = qobject_cast<OrvTerDialogFrame *>(w))
+                titles << d->title();
+            return false;
+        };
         form->editButton()->click();
         QCOMPARE(pilot.classes, QStringList{dialog});
+        // The title names the terminal (or group) being edited.
+        const QString name = cellText(*form, form->controller()->idOfRow(0), "Name");
+        QCOMPARE(titles.size(), 1);
+        QVERIFY2(titles.front().endsWith(QStringLiteral(" - ") + name), qPrintable(titles.front()));
         selection->clearSelection();
         QVERIFY(!form->editButton()->isEnabled());
     }
@@ -610,7 +707,7 @@ private slots:
         {
             DialogPilot pilot;
             form.deleteButton()->click();
-            QCOMPARE(pilot.messages, QStringList{"Delete current record?"});
+            QCOMPARE(pilot.messages, QStringList{"Delete 1 terminal(s): Leaving"});
         }
         QVERIFY(form.controller()->rowOfId(9401) < 0);
         QVERIFY(form.tableView()->currentIndex().isValid()); // the neighbour
@@ -745,7 +842,7 @@ private slots:
     void volumeSettlingDuringPowerKeepsBoth()
     {
         const int id = 24;
-        exec("update ipamp set broVol = 40, power = 1 where terminalId = 24");
+        exec("update ipamp set broVol = 40, power = 1, status = 1 where terminalId = 24");
         OrvPlayerInfoForm form;
         QVERIFY(showAndFill(form));
         OrvPlayTermListMgr *amps = OrvPlayTermListMgr::instance();
@@ -836,7 +933,7 @@ private slots:
     // Power and volume go to every selected amplifier.
     void amplifierPowerAndVolume()
     {
-        exec("update ipamp set power = 1, broVol = 50 where terminalId in (17, 18)");
+        exec("update ipamp set power = 1, broVol = 50, status = 1 where terminalId in (17, 18)");
         OrvPlayerInfoForm form;
         QVERIFY(showAndFill(form));
         QVERIFY(refreshUntil(form, [&] { return cellText(form, 18, "Volume") == "50"; }));
@@ -859,6 +956,64 @@ private slots:
         from = m_server->received().size();
         form.slot_applyVolume();
         QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+    }
+
+    // Power and volume need every selected amplifier online: with an offline one selected they
+    // are disabled with the reason (naming it) on hover, refused when called anyway, and they
+    // come back as soon as the amplifier is pushed online.
+    void offlineAmplifiersRefusePowerAndVolume()
+    {
+        exec("update ipamp set status = 0, power = 0, broVol = 30 where terminalId = 15");
+        exec("update ipamp set status = 1, power = 0, broVol = 30 where terminalId = 16");
+        OrvPlayerInfoForm form;
+        QVERIFY(showAndFill(form));
+        QVERIFY(refreshUntil(form, [&] {
+            return cellText(form, 15, "Status") == "Off Line" &&
+                   cellText(form, 16, "Status") == "Idle";
+        }));
+        QWidget *const controls[] = {form.powerOnButton(), form.powerOffButton(),
+                                     form.volumeSlider(), form.volumeSpin()};
+        form.controller()->selectIds({16});
+        for (QWidget *w : controls) {
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+            QCOMPARE(w->toolTip(), QString());
+        }
+
+        form.controller()->selectIds({15, 16});
+        const QString reason =
+            "Offline amplifiers cannot be switched or set: " + cellText(form, 15, "Name");
+        for (QWidget *w : controls) {
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+            QCOMPARE(w->toolTip(), reason);
+        }
+        // What does not need the amplifier online stays.
+        QVERIFY(form.editButton()->isEnabled());
+        QVERIFY(form.thresholdButton()->isEnabled());
+
+        size_t from = m_server->received().size();
+        {
+            DialogPilot pilot;
+            form.slot_powerOn();
+            form.volumeSpin()->setValue(66);
+            form.slot_applyVolume();
+            QCOMPARE(pilot.messages, (QStringList{reason, reason}));
+        }
+        QCOMPARE(sentSince(from, "IpAmpPower"), 0);
+        QCOMPARE(sentSince(from, "IpAmpSet"), 0);
+        QCOMPARE(form.volumeSpin()->value(), 30); // back to what the amplifier has
+
+        exec("update ipamp set status = 1 where terminalId = 15");
+        std::string json;
+        QVERIFY(
+            m_server->store().select("select * from ipamp where terminalId = 15", &json, nullptr));
+        m_server->pushSqlConfig("ipamp", json);
+        QVERIFY(QTest::qWaitFor([&] { return form.powerOnButton()->isEnabled(); }, 3000));
+        QCOMPARE(form.controller()->selectedIds(), (QVector<int>{15, 16}));
+        for (QWidget *w : controls)
+            QCOMPARE(w->toolTip(), QString());
+        from = m_server->received().size();
+        form.powerOnButton()->click();
+        QCOMPARE(sentSince(from, "IpAmpPower"), 2);
     }
 
     // The mic04 volume buttons step the slider; the settled value goes out as the volume-only
@@ -960,6 +1115,278 @@ private slots:
         QCOMPARE(shown, expected);
         form.filterEdit()->clear();
         QCOMPARE(ctrl->visibleRowCount(), all);
+    }
+
+    // Terminals of every family in the server's tables: {online, offline}.
+    QPair<int, int> serverCounts()
+    {
+        int online = 0;
+        int offline = 0;
+        for (const char *table :
+             {"mic11", "mic02", "mic04", "m12", "capm03", "firealarm", "ipamp", "tts01"}) {
+            std::vector<sim::SimStore::Row> rows;
+            if (!m_server->store().query(std::string("select status from ") + table, &rows))
+                return {-1, -1};
+            for (const sim::SimStore::Row &r : rows)
+                ++(r.at(0).second == "0" ? offline : online);
+        }
+        return {online, offline};
+    }
+
+    void pushTable(const std::string &table, const std::string &where)
+    {
+        std::string json;
+        QVERIFY(
+            m_server->store().select("select * from " + table + " where " + where, &json, nullptr));
+        m_server->pushSqlConfig(table, json);
+    }
+
+    // The status area counts the online, offline and alarmed terminals of every family and
+    // follows pushed changes; the alarm count opens the first terminal in alarm, selected, in
+    // its own form (amplifiers before fire-alarm interfaces, each by id).
+    void statusAreaCountsLiveAndOpensTheAlarm()
+    {
+        exec("update ipamp set status = 1 where status = 4");
+        exec("update ipamp set warnTempThreshold = -1");
+        exec("update firealarm set shortCircuit = 0");
+        exec("update firealarm set status = 1 where terminalId = (select min(terminalId) from "
+             "firealarm)");
+        std::vector<sim::SimStore::Row> fire;
+        QVERIFY(m_server->store().query("select min(terminalId) from firealarm", &fire));
+        const int fireId = std::stoi(fire.at(0).at(0).second);
+        // Earlier tests changed the tables behind the registries' backs: read them afresh.
+        OrvPlayTermListMgr::instance()->requestList();
+        OrvMicListMgr::instance()->requestList();
+        OrvTtsListMgr::instance()->requestList();
+        OrvFAlarmListMgr::instance()->requestList();
+        OrvCapListMgr::instance()->requestList();
+        OrvM02ListMgr::instance()->requestList();
+        OrvM04ListMgr::instance()->requestList();
+        OrvM12ListMgr::instance()->requestList();
+
+        orvRegisterTerminalForms();
+        InfoCenterMgr window(m_center, 0);
+        window.show();
+        auto *bar = window.findChild<OrvTerminalStatusBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        const auto shows = [bar](int online, int offline, int alarmed) {
+            return QTest::qWaitFor(
+                [&] {
+                    const OrvTerminalStatusBar::Counts c = bar->shown();
+                    return c.online == online && c.offline == offline && c.alarmed == alarmed &&
+                           bar->onlineLabel()->text() == QStringLiteral("Online: %1").arg(online) &&
+                           bar->offlineLabel()->text() ==
+                               QStringLiteral("Offline: %1").arg(offline) &&
+                           bar->alarmButton()->text() == QStringLiteral("Alarm: %1").arg(alarmed);
+                },
+                3000);
+        };
+        QPair<int, int> counts = serverCounts();
+        QVERIFY(counts.first > 0 && counts.second >= 0);
+        QVERIFY2(shows(counts.first, counts.second, 0), qPrintable(QStringLiteral("%1/%2/%3")
+                                                                       .arg(bar->shown().online)
+                                                                       .arg(bar->shown().offline)
+                                                                       .arg(bar->shown().alarmed)));
+        QVERIFY(!bar->alarmButton()->isEnabled());
+
+        // An amplifier goes offline: one online fewer, one offline more.
+        exec("update ipamp set status = 0 where terminalId = 6");
+        exec("update ipamp set status = 1 where terminalId = 9");
+        pushTable("ipamp", "terminalId in (6, 9)");
+        counts = serverCounts();
+        QVERIFY(shows(counts.first, counts.second, 0));
+
+        // A short-circuited channel and an amplifier warning: two in alarm, and an offline
+        // amplifier's warning counts as offline only.
+        exec("update firealarm set shortCircuit = 4 where terminalId = " + std::to_string(fireId));
+        pushTable("firealarm", "terminalId = " + std::to_string(fireId));
+        exec("update ipamp set status = 4 where terminalId = 9");
+        exec("update ipamp set warnTempThreshold = 10, ampTemp = 50 where terminalId = 6");
+        pushTable("ipamp", "terminalId in (6, 9)");
+        QVERIFY(shows(counts.first, counts.second, 2));
+        QVERIFY(bar->alarmButton()->isEnabled());
+
+        window.showMicInfoForm();
+        bar->alarmButton()->click();
+        auto *amps = qobject_cast<OrvPlayerInfoForm *>(window.currentForm());
+        QVERIFY(amps);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return amps->controller()->selectedIds() == QVector<int>{9}; }, 3000));
+
+        // The amplifier recovers: the fire-alarm interface is the first one now, and its form
+        // opens for the first time with it selected.
+        exec("update ipamp set status = 1 where terminalId = 9");
+        pushTable("ipamp", "terminalId = 9");
+        QVERIFY(shows(counts.first, counts.second, 1));
+        QVERIFY(!window.form(InfoCenterMgr::FAlarmForm));
+        bar->alarmButton()->click();
+        auto *alarms = qobject_cast<OrvFAlarmInfoForm *>(window.currentForm());
+        QVERIFY(alarms);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return alarms->controller()->selectedIds() == QVector<int>{fireId}; }, 5000));
+
+        exec("update firealarm set shortCircuit = 0");
+        exec("update ipamp set warnTempThreshold = -1");
+        pushTable("firealarm", "1");
+        pushTable("ipamp", "terminalId = 6");
+        QVERIFY(shows(counts.first, counts.second, 0));
+        QVERIFY(!bar->alarmButton()->isEnabled());
+    }
+
+    // An unnamed talk station has one name: its table, the station picker, the call
+    // candidates, the group table and the group editor all say "M11_<id>"; pickers list by id.
+    void oneDisplayNameEverywhere()
+    {
+        std::vector<sim::SimStore::Row> before;
+        QVERIFY(m_server->store().query("select name from mic11 where terminalId = 104", &before));
+        exec("update mic11 set name = '' where terminalId = 104");
+        exec("update callservergroup set terminalId = '104 101' where groupId = 1");
+        const QString name = QStringLiteral("M11_104");
+
+        OrvMicInfoForm stations;
+        QVERIFY(showAndFill(stations));
+        QVERIFY(refreshUntil(stations, [&] { return cellText(stations, 104, "Name") == name; }));
+
+        const auto byId = [](const auto &items) {
+            return std::is_sorted(items.begin(), items.end(),
+                                  [](const auto &a, const auto &b) { return a.id < b.id; });
+        };
+        const std::vector<OrvChoiceItem> choices = OrvTalkCandidates::stationChoices();
+        QVERIFY(byId(choices));
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [](const OrvChoiceItem &c) { return c.id == 104; });
+        QVERIFY(choice != choices.end());
+        QCOMPARE(choice->text, name + QStringLiteral(" (104)"));
+        QVERIFY(byId(OrvTalkCandidates::groupChoices()));
+
+        OrvMicListMgr *mics = OrvMicListMgr::instance();
+        QCOMPARE(mics->requestBookList(TermKinds::MicCallCandidates, 101), 0);
+        const std::vector<OrvCandidateRow> calls =
+            OrvTalkCandidates::callRows(mics->candidateList(TermKinds::MicCallCandidates), 101);
+        QVERIFY(byId(calls));
+        const auto call = std::find_if(calls.begin(), calls.end(),
+                                       [](const OrvCandidateRow &r) { return r.id == 104; });
+        QVERIFY(call != calls.end());
+        QCOMPARE(call->cells.at(0), name);
+
+        OrvMicGroupInfoForm groups;
+        QVERIFY(showAndFill(groups));
+        QVERIFY(refreshUntil(groups, [&] {
+            return cellText(groups, 1, "Server Mic").startsWith(name + QStringLiteral(", "));
+        }));
+        const std::optional<OrvCallServiceGroup> group = OrvMicGroupListMgr::instance()->find(1);
+        QVERIFY(group);
+        OrvMicGroupEditDialog editor(*group);
+        QTableWidget *table = editor.memberTable();
+        QCOMPARE(table->item(0, OrvMicGroupEditDialog::ColId)->text(), QStringLiteral("104"));
+        QCOMPARE(table->item(0, OrvMicGroupEditDialog::ColName)->text(), name);
+        // After the members, the other stations by id.
+        for (int r = 3; r < table->rowCount(); ++r)
+            QVERIFY(table->item(r - 1, 0)->text().toInt() < table->item(r, 0)->text().toInt());
+
+        exec("update mic11 set name = '" + before.at(0).at(0).second + "' where terminalId = 104");
+    }
+
+    void nameFieldsRefusePastTheirLimit_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("limit");  // in the field's unit
+        QTest::addColumn<bool>("cells"); // a Chinese character takes two, else UTF-8 bytes
+        QTest::newRow("tts rename") << "tts" << 32 << false;
+        QTest::newRow("talk station") << "mic11" << 16 << true;
+        QTest::newRow("mic02 panel") << "mic02" << 32 << false;
+        QTest::newRow("mic04 panel") << "mic04" << 32 << false;
+        QTest::newRow("m12 terminal") << "m12" << 32 << false;
+        QTest::newRow("capture unit") << "cap" << 32 << false;
+        QTest::newRow("fire alarm") << "falarm" << 32 << false;
+        QTest::newRow("fire alarm channel") << "channel" << 32 << false;
+        QTest::newRow("call group") << "group" << 32 << false;
+    }
+
+    // Every name field takes typed text up to its limit and refuses the character that would
+    // pass it, counted as the receiving side counts; the tooltip states the limit.
+    void nameFieldsRefusePastTheirLimit()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, limit);
+        QFETCH(bool, cells);
+        std::unique_ptr<QWidget> dialog;
+        // Real terminals of each family: the dialogs read their books.
+        const auto mic = [](int id) {
+            OrvMic m;
+            m.terminalId = id;
+            return m;
+        };
+        OrvM12 m12;
+        m12.terminalId = 121;
+        if (field == "tts")
+            dialog.reset(new BaseSetNameDialog);
+        else if (field == "mic11")
+            dialog.reset(new OrvM11SettingDialog(mic(101)));
+        else if (field == "mic02")
+            dialog.reset(new OrvM02SettingDialog(mic(141)));
+        else if (field == "mic04")
+            dialog.reset(new OrvM04SettingDialog(mic(161)));
+        else if (field == "m12")
+            dialog.reset(new OrvM12SettingDialog(m12));
+        else if (field == "cap")
+            dialog.reset(new OrvSetCapDialog(OrvCap()));
+        else if (field == "falarm")
+            dialog.reset(new OrvFAlarmSettingDialog(OrvFAlarm()));
+        else if (field == "channel")
+            dialog.reset(new OrvFAlarmChannelDialog(OrvFAlarmChannel()));
+        else
+            dialog.reset(new OrvMicGroupEditDialog);
+        auto *edit = dialog->findChild<QLineEdit *>(
+            field == "channel" ? QStringLiteral("fEditChannelName") : QStringLiteral("fEditName"));
+        QVERIFY(edit);
+        QVERIFY(!edit->toolTip().isEmpty());
+        QVERIFY(edit->toolTip().contains(QString::number(limit)));
+        dialog->show();
+
+        // "中" is 3 bytes in UTF-8 and 2 cells; "a" is 1 of each.
+        const int wide = cells ? 2 : 3;
+        const auto typeAll = [edit](const QString &text) {
+            edit->clear();
+            edit->setFocus();
+            for (const QChar c : text) { // as typed, one key at a time
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+            return edit->text();
+        };
+        QCOMPARE(typeAll(QString(limit + 5, QLatin1Char('a'))), QString(limit, QLatin1Char('a')));
+        const QString chinese(limit, QChar(0x4E2D));
+        QCOMPARE(typeAll(chinese), chinese.left(limit / wide));
+        // Mixed: what is left after the ASCII start takes as many Chinese as fit, no more.
+        const QString start(limit - wide - 1, QLatin1Char('a'));
+        QCOMPARE(typeAll(start + QString(3, QChar(0x4E2D))), start + QChar(0x4E2D));
+        // A paste past the limit is refused whole; one that fits goes in.
+        edit->clear();
+        edit->insert(QString(limit + 1, QLatin1Char('b')));
+        QCOMPARE(edit->text(), QString());
+        edit->insert(QString(limit, QLatin1Char('b')));
+        QCOMPARE(edit->text(), QString(limit, QLatin1Char('b')));
+    }
+
+    // The amplifier defaults dialog sets its power and volume on the selected rows: without a
+    // selection those controls are disabled.
+    void defaultsControlsNeedASelection()
+    {
+        OrvPlayTermListMgr::instance()->requestList();
+        OrvTerDefaultSetCtr dialog;
+        QVERIFY(dialog.table()->rowCount() > 1);
+        QWidget *const controls[] = {dialog.powerOnButton(), dialog.powerOffButton(),
+                                     dialog.volumeBox(), dialog.volumeSlider()};
+        for (QWidget *w : controls)
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        dialog.table()->selectRow(1);
+        for (QWidget *w : controls)
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        dialog.table()->clearSelection();
+        for (QWidget *w : controls)
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     }
 
     void mainWindowButtons_data()

@@ -373,7 +373,8 @@ void TestTerminalOtherDialogs::groupSelectAllSendsEveryRowInTableOrder()
     QVERIFY(group.members.size() >= 2);
     OrvMicGroupEditDialog dialog(group);
     dialog.show();
-    QCOMPARE(dialog.title(), QStringLiteral("Mic Group Edit"));
+    QCOMPARE(dialog.title(),
+             QStringLiteral("Mic Group Edit - ") + QString::fromStdString(group.name));
     QTableWidget *table = dialog.memberTable();
     // The group's members lead, in the group's order.
     for (size_t i = 0; i < group.members.size(); ++i) {
@@ -535,12 +536,28 @@ void TestTerminalOtherDialogs::fireAlarmNameAndDeletedChannel()
     dialog.show();
     QCOMPARE(dialog.triggerTypeBox()->currentText(), QString::fromUtf8("消防触发"));
 
-    // Deleting channel 0 clears it on the server after the confirmation.
+    // Channel actions need a selected channel; a current cell alone is none.
+    dialog.channelTable()->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(!dialog.editButton()->isEnabled());
+    dialog.slot_deleteCurrent();
+    QVERIFY(sent("SetFRTrigger").empty());
+
+    // Deleting channel 0 clears it on the server after the confirmation naming it.
     dialog.channelTable()->selectRow(0);
+    QVERIFY(dialog.deleteButton()->isEnabled());
+    const QString channelName = dialog.channelTable()->item(0, 1)->text();
     bool asked = false;
-    whenModal<BaseMessageDialog>([](BaseMessageDialog *box) { box->accept(); }, &asked);
+    QString question;
+    whenModal<BaseMessageDialog>(
+        [&question](BaseMessageDialog *box) {
+            question = box->message();
+            box->accept();
+        },
+        &asked);
     dialog.deleteButton()->click();
     QVERIFY(asked);
+    QCOMPARE(question, QStringLiteral("Delete channel 1: ") + channelName);
     const std::vector<std::string> cleared = sent("SetFRTrigger");
     QCOMPARE(cleared.size(), size_t(1));
     QCOMPARE(body(cleared[0]),

@@ -6,6 +6,7 @@
 #include "OrvDataViewCtrl.h"
 #include "OrvDragHandler.h"
 #include "OrvMessageBox.h"
+#include "OrvNameLimit.h"
 #include "OrvShadowPainter.h"
 #include "OrvWindowFrame.h"
 #include "ShadowWidget.h"
@@ -98,6 +99,92 @@ class TestWidgets : public QObject
     Q_OBJECT
 
 private slots:
+    void nameLimitMeasures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("empty") << QString() << 0 << 0;
+        QTest::newRow("ascii") << QStringLiteral("Hall 3") << 6 << 6;
+        QTest::newRow("latin accent") << QString::fromUtf8("café") << 5 << 5;
+        QTest::newRow("chinese") << QString::fromUtf8("大厅") << 6 << 4;
+        QTest::newRow("mixed") << QString::fromUtf8("A栋3楼") << 8 << 6;
+        QTest::newRow("full-width !") << QString::fromUtf8("！") << 3 << 2;
+        QTest::newRow("outside the BMP") << QString::fromUtf8("𠀀x") << 5 << 3;
+    }
+
+    // Bytes are those of UTF-8 (a surrogate pair is one 4-byte character); cells count every
+    // non-ASCII character as two.
+    void nameLimitMeasures()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QFETCH(int, cells);
+        QCOMPARE(OrvNameLimit::measure(text, OrvNameLimit::Utf8Bytes), bytes);
+        QCOMPARE(text.toUtf8().size(), bytes);
+        QCOMPARE(OrvNameLimit::measure(text, OrvNameLimit::Cells), cells);
+    }
+
+    void nameLimitCuts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("cells");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("fits") << QStringLiteral("abc") << 3 << false << QStringLiteral("abc");
+        QTest::newRow("ascii") << QStringLiteral("abcd") << 3 << false << QStringLiteral("abc");
+        QTest::newRow("never half a character")
+            << QString::fromUtf8("a大厅") << 6 << false << QString::fromUtf8("a大");
+        QTest::newRow("cells") << QString::fromUtf8("a大厅") << 4 << true
+                               << QString::fromUtf8("a大");
+        QTest::newRow("never half a pair")
+            << QString::fromUtf8("ab𠀀") << 5 << false << QStringLiteral("ab");
+        QTest::newRow("zero") << QStringLiteral("abc") << 0 << false << QString();
+    }
+
+    void nameLimitCuts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(bool, cells);
+        QFETCH(QString, cut);
+        const auto unit = cells ? OrvNameLimit::Cells : OrvNameLimit::Utf8Bytes;
+        QCOMPARE(OrvNameLimit::cut(text, limit, unit), cut);
+        QVERIFY(OrvNameLimit::fits(cut, limit, unit));
+        QCOMPARE(OrvNameLimit::fits(text, limit, unit), cut == text);
+        // The validator refuses exactly what does not fit, and its fixup is the cut.
+        OrvNameLengthValidator validator(limit, unit);
+        QString input = text;
+        int pos = 0;
+        QCOMPARE(validator.validate(input, pos),
+                 cut == text ? QValidator::Acceptable : QValidator::Invalid);
+        validator.fixup(input);
+        QCOMPARE(input, cut);
+    }
+
+    // The common name dialog takes 32 bytes: ten Chinese characters and two ASCII, not eleven.
+    void setNameDialogCountsBytes()
+    {
+        BaseSetNameDialog dialog;
+        QLineEdit *edit = dialog.nameEdit();
+        const QString ten = QString(10, QChar(0x5385)) + QStringLiteral("ab");
+        edit->setText(QString());
+        edit->insert(ten);
+        QCOMPARE(edit->text(), ten);
+        edit->insert(QStringLiteral("c"));
+        QCOMPARE(edit->text(), ten);
+        edit->setText(QString());
+        edit->insert(QString(11, QChar(0x5385)));
+        QCOMPARE(edit->text(), QString());
+        // A longer name set by the program shows cut, and can then be edited.
+        dialog.setName(QString(12, QChar(0x5385)).toLocal8Bit().constData());
+        edit->setText(QString(12, QChar(0x5385)));
+        QCOMPARE(edit->text(), QString(10, QChar(0x5385)));
+        edit->end(false);
+        edit->backspace();
+        QCOMPARE(edit->text(), QString(9, QChar(0x5385)));
+    }
+
     void messageTextLayout_data();
     void messageTextLayout();
     void messageButtonsPerMode_data();
@@ -316,7 +403,8 @@ void TestWidgets::nameDialogRoundTrip_data()
 
     QTest::newRow("utf-8 chinese") << QByteArray("UTF-8") << QStringLiteral("一号广播分区");
     QTest::newRow("gbk chinese") << QByteArray("GBK") << QStringLiteral("会议室话筒");
-    QTest::newRow("gbk 32 chinese") << QByteArray("GBK") << repeated(QStringLiteral("区"), 32);
+    // The longest Chinese name the server's 32 UTF-8 bytes hold, whatever the local code page.
+    QTest::newRow("gbk 10 chinese") << QByteArray("GBK") << repeated(QStringLiteral("区"), 10);
     QTest::newRow("latin") << QByteArray("UTF-8") << QStringLiteral("Lobby 2");
 }
 

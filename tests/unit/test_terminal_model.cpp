@@ -97,6 +97,36 @@ TEST(TerminalRows, DefaultNames)
     EXPECT_EQ(candidates.at(0).name, "17");
 }
 
+// An unnamed terminal in a list that spans families carries the name its own family's table
+// gives it, whatever the case of its type text; types outside those families keep the bare id.
+TEST(TerminalRows, CandidatesNamedAsInTheirFamily)
+{
+    const struct
+    {
+        const char *type;
+        const char *name;
+    } cases[] = {
+        {"Mic11", "M11_17"},   {"MIC11", "M11_17"}, {"Mic02", "M02_17"}, {"MIC02-1", "M02_17"},
+        {"MIC02-4", "M02_17"}, {"MIC04", "M04_17"}, {"Mic04", "M04_17"}, {"M12", "M12_17"},
+        {"m12", "M12_17"},     {"CAP", "Cap_17"},   {"FR", "FAlarm_17"}, {"IP", "17"},
+        {"MIC", "17"},         {"MIC05", "17"},     {"", "17"},          {"Mic111", "17"},
+    };
+    for (const auto &c : cases) {
+        std::vector<OrvCandidate> candidates;
+        const std::string row =
+            std::string(R"([{"terminalId":"17","name":"","type":")") + c.type + R"("}])";
+        ASSERT_TRUE(orvParseCandidateRows(row, &candidates)) << c.type;
+        ASSERT_EQ(candidates.size(), 1u);
+        EXPECT_EQ(candidates[0].name, c.name) << c.type;
+        // The same text as the family's own list gives the record.
+        EXPECT_EQ(candidates[0].name, orvDefaultName("", orvNamePrefixOfType(c.type), 17));
+    }
+    std::vector<OrvCandidate> named;
+    ASSERT_TRUE(
+        orvParseCandidateRows(R"([{"terminalId":"17","name":"Hall","type":"Mic11"}])", &named));
+    EXPECT_EQ(named.at(0).name, "Hall");
+}
+
 // A row whose terminalId is not a decimal number is skipped in every family; the rows around it
 // are kept in order.
 TEST(TerminalRows, RowsWithoutDecimalIdAreSkipped)
