@@ -4,6 +4,7 @@
 #include "OrvAppConfig.h"
 #include "OrvNetLosssHandle.h"
 
+#include <OrvBusyCursor.h>
 #include <OrvCreateViewCtrMgr.h>
 #include <OrvManageCenter.h>
 #include <OrvViewHub.h>
@@ -53,6 +54,8 @@ OrvManageCenter *createProcessObjects(QApplication &app, const std::vector<Subsy
     OrvViewHub *hub = OrvViewHub::create(center);
     for (const Subsystem &s : subsystems)
         hub->wire(s.wireViews);
+    // Blocking requests also run during the login and before any form exists.
+    OrvNetManage::setBlockingWaitHook(&OrvBusyCursor::onBlockingWait);
     auto *handle = new OrvNetLosssHandle(center, &app);
     if (lossHandle)
         *lossHandle = handle;

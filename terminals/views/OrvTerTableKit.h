@@ -26,9 +26,8 @@ bool restoreColumns(QHeaderView *header, const QString &form);
 void saveColumns(const QHeaderView *header, const QString &form);
 QString columnsKey(const QString &form);
 
-// Shows the busy cursor over the application while a blocking request waits longer than
-// kBusyCursorDelayMs; installed once, by the first form.
-constexpr int kBusyCursorDelayMs = 300;
+// The busy cursor over blocking requests; start-up installs it too, forms do for a console
+// built without it (tests).
 void installBusyCursor();
 
 } // namespace OrvTerTableKit

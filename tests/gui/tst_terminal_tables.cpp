@@ -355,8 +355,8 @@ private slots:
         exec("delete from ipamp where terminalId = 77");
     }
 
-    // Enter opens the editor of the selected current row; Delete starts the removal, which
-    // asks first. Without a selection neither does anything.
+    // Enter opens the editor of the selected current row; Delete starts the removal of an
+    // offline one, which asks first. Without a selection neither does anything.
     void enterAndDeleteKeys()
     {
         OrvFAlarmInfoForm form;
@@ -375,12 +375,19 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !pilot.classes.isEmpty(); }, 3000));
         QCOMPARE(pilot.classes.last(), QStringLiteral("OrvFAlarmSettingDialog"));
 
-        const int before = pilot.classes.size();
+        // 191 is online: Delete follows its disabled button and asks nothing.
+        int before = pilot.classes.size();
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTest::qWait(50);
+        QCOMPARE(pilot.classes.size(), before);
+
+        form.controller()->selectIds({193}); // offline
+        before = pilot.classes.size();
         QTest::keyClick(view, Qt::Key_Delete);
         QVERIFY(QTest::qWaitFor([&] { return pilot.classes.size() > before; }, 3000));
         QCOMPARE(pilot.classes.last(), QStringLiteral("BaseMessageDialog"));
         // Cancelled: the row stays.
-        QVERIFY(form.controller()->rowOfId(191) >= 0);
+        QVERIFY(form.controller()->rowOfId(193) >= 0);
     }
 
     // A write the server takes is told with a tip naming the terminal; a failed one adds its
