@@ -15,6 +15,7 @@
 #include <OrvTerminalInstall.h>
 #include <SimServer.h>
 #include <SimStore.h>
+#include "../common/TerminalFormPilot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,53 +37,7 @@
 
 namespace {
 
-// Answers the modal dialogs that open: message dialogs are cancelled when they can be (else
-// confirmed), anything else is rejected. Records the class names and message texts.
-class DialogPilot : public QObject
-{
-public:
-    DialogPilot()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
-        m_timer.start();
-    }
 
-    QStringList classes;
-    QStringList messages;
-
-private:
-    void step()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == m_last)
-            return;
-        m_last = w;
-        classes << QString::fromLatin1(w->metaObject()->className());
-        if (auto *m = qobject_cast<BaseMessageDialog *>(w)) {
-            messages << m->message();
-            if (m->cancelButton() && m->cancelButton()->isVisible())
-                m->cancelButton()->click();
-            else
-                m->confirmButton()->click();
-        } else if (auto *d = qobject_cast<QDialog *>(w)) {
-            d->reject();
-        }
-    }
-
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
-
-int columnOfHead(const OrvTerInfoFormBase &form, const QString &head)
-{
-    const QAbstractItemModel *model = form.controller()->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == head)
-            return c;
-    }
-    return -1;
-}
 
 // Ids of the rows as the view shows them, top down.
 QVector<int> viewIds(const OrvTerInfoFormBase &form)
@@ -362,6 +317,7 @@ private slots:
         OrvFAlarmInfoForm form;
         QVERIFY(showAndFill(form));
         DialogPilot pilot;
+        pilot.cancelConfirmation = true;
         QTableView *view = form.tableView();
         view->setFocus();
 
