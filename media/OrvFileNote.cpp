@@ -39,20 +39,13 @@ bool readCString(const char *field, int size, QByteArray *out)
 QString transferStatusText(qint32 status)
 {
     switch (status) {
-    case TransferDownloading:
-        return QString::fromUtf8("正在下载");
-    case TransferUploading:
-        return QString::fromUtf8("正在传输");
-    case TransferPaused:
-        return QString::fromUtf8("暂停");
-    case TransferIdle:
-        return QString::fromUtf8("空闲");
-    case TransferWaitTranscode:
-        return QString::fromUtf8("等待转码");
-    case TransferTranscoding:
-        return QString::fromUtf8("正在转码");
-    case TransferFailed:
-        return QString::fromUtf8("下载错误");
+    case TransferDownloading: return QString::fromUtf8("正在下载");
+    case TransferUploading: return QString::fromUtf8("正在传输");
+    case TransferPaused: return QString::fromUtf8("暂停");
+    case TransferIdle: return QString::fromUtf8("空闲");
+    case TransferWaitTranscode: return QString::fromUtf8("等待转码");
+    case TransferTranscoding: return QString::fromUtf8("正在转码");
+    case TransferFailed: return QString::fromUtf8("下载错误");
     }
     return QString();
 }
@@ -143,7 +136,8 @@ OrvFileNote::ReadResult OrvFileNote::read() const
             break;
         }
         if (index >= kMaxEntries) {
-            result.problems << QStringLiteral("more than %1 entries, rest ignored").arg(kMaxEntries);
+            result.problems
+                << QStringLiteral("more than %1 entries, rest ignored").arg(kMaxEntries);
             break;
         }
         // Past a bad magic the entry boundaries are lost, so nothing after it can be trusted.

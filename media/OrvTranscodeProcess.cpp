@@ -56,9 +56,15 @@ QString OrvTranscodeProcess::outputPathFor(const QString &tempDir, const QString
 
 QStringList OrvTranscodeProcess::encoderArguments(const QString &in, const QString &out)
 {
-    return {QStringLiteral("-m"),  QStringLiteral("m"),        QStringLiteral("--cbr"),
-            QStringLiteral("-b"),  QStringLiteral("96"),       QStringLiteral("--resample"),
-            QStringLiteral("44.1"), in,                         out};
+    return {QStringLiteral("-m"),
+            QStringLiteral("m"),
+            QStringLiteral("--cbr"),
+            QStringLiteral("-b"),
+            QStringLiteral("96"),
+            QStringLiteral("--resample"),
+            QStringLiteral("44.1"),
+            in,
+            out};
 }
 
 bool OrvTranscodeProcess::start(const QString &sourcePath, const QString &outputPath)
@@ -120,11 +126,8 @@ void OrvTranscodeProcess::process_finished(int exitCode, QProcess::ExitStatus ex
         runStep(Tagging, m_tagger, {QStringLiteral("-A"), QString::fromLatin1(kAlbum), m_output},
                 m_tagTimeoutMs);
         break;
-    case Tagging:
-        finish(true, QString());
-        break;
-    case Idle:
-        break;
+    case Tagging: finish(true, QString()); break;
+    case Idle: break;
     }
 }
 
@@ -134,7 +137,8 @@ void OrvTranscodeProcess::onProcessError(QProcess::ProcessError error)
     if (m_step == Idle || error != QProcess::FailedToStart)
         return;
     m_timer->stop();
-    finish(false, QStringLiteral("cannot start %1: %2").arg(stepProgram(), m_process->errorString()));
+    finish(false,
+           QStringLiteral("cannot start %1: %2").arg(stepProgram(), m_process->errorString()));
 }
 
 void OrvTranscodeProcess::onTimeout()
