@@ -162,6 +162,21 @@
     </message>
 </context>
 <context>
+    <name>MediaTransferMgr</name>
+    <message>
+        <source>The download could not be started.</source>
+        <translation>无法开始下载。</translation>
+    </message>
+    <message>
+        <source>The upload could not be started.</source>
+        <translation>无法开始上传。</translation>
+    </message>
+    <message>
+        <source>Transcoding failed: %1</source>
+        <translation>转码失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>OK</source>
