@@ -29,9 +29,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -65,19 +65,21 @@ const char *const kFailed = "DBP/1.0 400 FAILED";
 
 // The start lines of every message shape the console sends, each with its CR LF.
 const std::string kStartLines[] = {
-    "LOGIN DBP/1.0\r\n", "ONLINE DBP/1.0\r\n", "GET DBP/1.0\r\n",
-    "POST DBP/1.0\r\n",  "SET DBP/1.0\r\n",
+    "LOGIN DBP/1.0\r\n", "ONLINE DBP/1.0\r\n", "GET DBP/1.0\r\n", "POST DBP/1.0\r\n",
+    "SET DBP/1.0\r\n",
 };
 
 // Typed posts the console is known to send; only used to word the violation when no handler
 // simulates one of them yet.
 const std::set<std::string> kKnownPostTypes = {
-    "SetFRTrigger",   "SetFRName",      "M02ButtonCall",      "M04ButtonCall",   "ModTalkTerminal",
-    "ModM04Led",      "IpAmpSet",       "IpAmpPower",         "IpAmpSpkCheck",   "CapM03Set",
-    "CallService",    "TTs01Name",      "RemoveDevice",       "M11CallBook",     "M11MonitorBook",
-    "M11BroadBook",   "M11SoundSource", "M11CallTransfer",    "M12CallBook",     "M12BroadBook",
-    "M12SoundSource", "SoundSource",    "SoundSourceSwitch",  "TimerPlan",       "BroadRegion",
-    "DataBackup",     "DataRecovery",   "ModTalkManagerInfo", "SystemParameter",
+    "SetFRTrigger",    "SetFRName",      "M02ButtonCall",     "M04ButtonCall",
+    "ModTalkTerminal", "ModM04Led",      "IpAmpSet",          "IpAmpPower",
+    "IpAmpSpkCheck",   "CapM03Set",      "CallService",       "TTs01Name",
+    "RemoveDevice",    "M11CallBook",    "M11MonitorBook",    "M11BroadBook",
+    "M11SoundSource",  "M11CallTransfer", "M12CallBook",      "M12BroadBook",
+    "M12SoundSource",  "SoundSource",    "SoundSourceSwitch", "TimerPlan",
+    "BroadRegion",     "DataBackup",     "DataRecovery",      "ModTalkManagerInfo",
+    "SystemParameter",
 };
 
 // Typed posts whose body is empty ("Content-Length:0").
@@ -326,7 +328,7 @@ struct Field
 {
     const char *prefix; // exact text before the value, blank included where one belongs
     Check check;
-    const char *exact; // the only value allowed, for Check::Exact
+    const char *exact;  // the only value allowed, for Check::Exact
 };
 
 struct Shape
@@ -386,10 +388,14 @@ std::string nameOf(const char *prefix)
 bool valueOk(const std::string &value, const Field &f)
 {
     switch (f.check) {
-    case Check::Number: return isDecimal(value);
-    case Check::Signed: return isSignedDecimal(value);
-    case Check::Token: return isToken(value);
-    case Check::Exact: return value == f.exact;
+    case Check::Number:
+        return isDecimal(value);
+    case Check::Signed:
+        return isSignedDecimal(value);
+    case Check::Token:
+        return isToken(value);
+    case Check::Exact:
+        return value == f.exact;
     }
     return false;
 }
@@ -398,9 +404,12 @@ const char *placeholder(const Field &f)
 {
     switch (f.check) {
     case Check::Number:
-    case Check::Signed: return "<n>";
-    case Check::Token: return "<name>";
-    case Check::Exact: return f.exact;
+    case Check::Signed:
+        return "<n>";
+    case Check::Token:
+        return "<name>";
+    case Check::Exact:
+        return f.exact;
     }
     return "";
 }
@@ -430,8 +439,8 @@ void checkShape(const Shape &shape, const Parsed &p, std::vector<std::string> *f
         const std::string &line = p.headers[i].line;
         size_t n = std::strlen(f.prefix);
         if (line.compare(0, n, f.prefix) != 0 || !valueOk(line.substr(n), f)) {
-            faults->push_back("header \"" + printable(line, 80) + "\" should read \"" + f.prefix +
-                              placeholder(f) + "\"");
+            faults->push_back("header \"" + printable(line, 80) + "\" should read \"" +
+                              f.prefix + placeholder(f) + "\"");
         }
     }
 }
@@ -830,8 +839,8 @@ struct SimServer::Impl
         const Clock::time_point now = Clock::now();
         if (now - lastRefusalNotice >= std::chrono::seconds(1)) {
             lastRefusalNotice = now;
-            notice("connection from " + peer +
-                   " refused: " + std::to_string(options.maxConnections) +
+            notice("connection from " + peer + " refused: " +
+                   std::to_string(options.maxConnections) +
                    " connections open, the most served at once (" +
                    std::to_string(refusalsUnreported) + " refused since the last notice)");
             refusalsUnreported = 0;
@@ -955,13 +964,13 @@ struct SimServer::Impl
                     // Bytes left over from a body that was longer than its Content-Length.
                     size_t s = findStartLine(c.in, c.msgStart + 1, c.headerEnd);
                     if (s != std::string::npos) {
-                        violation(
-                            std::to_string(s - c.msgStart) + " stray bytes \"" +
-                                printable(std::string_view(c.in).substr(c.msgStart, s - c.msgStart),
-                                          40) +
-                                "\" before the start line (Content-Length shorter than "
-                                "the previous body?)",
-                            firstLineOf(std::string_view(c.in).substr(s)));
+                        violation(std::to_string(s - c.msgStart) + " stray bytes \"" +
+                                      printable(std::string_view(c.in).substr(
+                                                    c.msgStart, s - c.msgStart),
+                                                40) +
+                                      "\" before the start line (Content-Length shorter than "
+                                      "the previous body?)",
+                                  firstLineOf(std::string_view(c.in).substr(s)));
                         c.msgStart = s;
                     }
                 }
@@ -1263,7 +1272,8 @@ struct SimServer::Impl
             if (!known) {
                 why = "unknown user";
             } else {
-                const std::string sign = "Name$" + name + "$PassWord$" + password + "$Time$" + time;
+                const std::string sign =
+                    "Name$" + name + "$PassWord$" + password + "$Time$" + time;
                 QByteArray expected =
                     QMessageAuthenticationCode::hash(QByteArray::fromStdString(sign),
                                                      QByteArray::fromStdString(password),
@@ -1280,8 +1290,8 @@ struct SimServer::Impl
             ++logins;
         }
         if (options.verbose) {
-            printLine("[c" + std::to_string(c.id) + "] login of \"" + printable(name, 40) + "\" " +
-                      (reply.ok ? std::string("accepted") : "refused: " + why));
+            printLine("[c" + std::to_string(c.id) + "] login of \"" + printable(name, 40) +
+                      "\" " + (reply.ok ? std::string("accepted") : "refused: " + why));
         }
         return reply;
     }
@@ -1295,13 +1305,14 @@ struct SimServer::Impl
             reply.body = json;
         } else {
             reply.ok = false;
-            reply.violations.push_back("SQL refused (" + printable(error, 120) +
-                                       "): " + printable(sql, 120));
+            reply.violations.push_back("SQL refused (" + printable(error, 120) + "): " +
+                                       printable(sql, 120));
         }
         return reply;
     }
 
-    SimReply runHandler(Connection &c, const Shape &shape, const Parsed &p, const Json::Value &json)
+    SimReply runHandler(Connection &c, const Shape &shape, const Parsed &p,
+                        const Json::Value &json)
     {
         SimRequest req;
         req.connection = c.id;
@@ -1363,8 +1374,8 @@ struct SimServer::Impl
             Clock::time_point now = Clock::now();
             long long timeout = -1;
             auto consider = [&](Clock::time_point t) {
-                long long ms =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count() + 1;
+                long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - now)
+                                   .count() + 1;
                 ms = std::max(0LL, ms);
                 timeout = timeout < 0 ? ms : std::min(timeout, ms);
             };
@@ -1424,10 +1435,11 @@ struct SimServer::Impl
                 checkStalled(*c, now);
                 checkLogin(*c, now);
             }
-            conns.erase(
-                std::remove_if(conns.begin(), conns.end(),
-                               [](const std::unique_ptr<Connection> &c) { return c->fd < 0; }),
-                conns.end());
+            conns.erase(std::remove_if(conns.begin(), conns.end(),
+                                       [](const std::unique_ptr<Connection> &c) {
+                                           return c->fd < 0;
+                                       }),
+                        conns.end());
         }
         for (auto &c : conns)
             closeConn(*c);
@@ -1660,8 +1672,8 @@ void SimServer::pushMessage(const SimPush &p)
 
 std::string SimServer::buildPush(int cseq, const SimPush &push)
 {
-    std::string m = push.startLine + "\r\nCSeq: " + std::to_string(cseq) +
-                    "\r\nPacket-Type:" + push.type + "\r\n";
+    std::string m = push.startLine + "\r\nCSeq: " + std::to_string(cseq) + "\r\nPacket-Type:" +
+                    push.type + "\r\n";
     if (!push.subtype.empty())
         m += "Packet-Subtype:" + push.subtype + "\r\n";
     if (!push.id.empty())

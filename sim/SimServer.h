@@ -19,7 +19,7 @@ struct SimOptions
 {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 8999;      // 0 picks a free port; see SimServer::port()
-    uint16_t mediaPort = 8906; // media file service (with a dataDir only); 0 picks a free port
+    uint16_t mediaPort = 8906; // media file service (with a dataDir only); 0: a free port
     std::string dataDir;       // empty: in-memory demo store
     bool live = false;         // change terminal states now and then
     uint64_t liveSeed = 1;     // the live changes follow this seed
@@ -57,7 +57,7 @@ struct SimStats
 // of their message shape, so the fields hold exactly what the console wrote.
 struct SimRequest
 {
-    int connection = 0; // id of the client connection (1, 2, ...)
+    int connection = 0;    // id of the client connection (1, 2, ...)
     int cseq = -1;
     std::string startLine; // "POST DBP/1.0", "GET DBP/1.0" or "SET DBP/1.0"
     std::string type;      // Packet-Type
@@ -67,7 +67,7 @@ struct SimRequest
     std::string id;        // Id, decimal text
     std::vector<std::pair<std::string, std::string>> headers; // every header: name, value
     std::string body;
-    Json::Value json; // the parsed body of a typed post; null for other shapes
+    Json::Value json;      // the parsed body of a typed post; null for other shapes
 };
 
 // A "POST DBP/1.0" push from the server. An empty subtype leaves out the Packet-Subtype line.
@@ -76,7 +76,8 @@ struct SimPush
     SimPush(std::string packetType = "SqlConfig", std::string packetSubtype = {},
             std::string content = {})
         : type(std::move(packetType)), subtype(std::move(packetSubtype)), body(std::move(content))
-    {}
+    {
+    }
 
     std::string type;
     std::string subtype; // for SqlConfig: the table name, e.g. "mic11"
@@ -132,10 +133,10 @@ public:
     void runOnServerThread(const std::function<void()> &fn);
 
     // Test controls.
-    void setRefuseLogins(bool refuse);        // answer every login with "DBP/1.0 400 FAILED"
-    void setSilent(bool silent);              // read and check messages but answer nothing
-    void setReplyDelayMs(int ms);             // delay every reply (and the pushes it causes)
-    void dropConnections();                   // close every client connection now
+    void setRefuseLogins(bool refuse);    // answer every login with "DBP/1.0 400 FAILED"
+    void setSilent(bool silent);          // read and check messages but answer nothing
+    void setReplyDelayMs(int ms);         // delay every reply (and the pushes it causes)
+    void dropConnections();               // close every client connection now
     void push(const std::string &rawMessage); // send these exact bytes to every client
     // Push a "TerminalConflict" POST whose body is the given JSON text.
     void pushTerminalConflict(const std::string &jsonBody);
@@ -147,12 +148,12 @@ public:
     static std::string buildPush(int cseq, const SimPush &push);
 
     // Observations.
-    int connectionCount() const;                 // client connections open now
-    int loginCount() const;                      // accepted logins
-    int messageCount() const;                    // complete messages received
+    int connectionCount() const;            // client connections open now
+    int loginCount() const;                 // accepted logins
+    int messageCount() const;               // complete messages received
     std::vector<std::string> violations() const; // protocol violations seen, oldest first
     void clearViolations();
-    std::vector<std::string> received() const; // complete messages received (last 10000)
+    std::vector<std::string> received() const;   // complete messages received (last 10000)
     // What the server said about connections it refused, closed or could not accept, oldest
     // first (also printed on the console).
     std::vector<std::string> notices() const;

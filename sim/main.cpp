@@ -105,10 +105,10 @@ int main(int argc, char **argv)
                            ? 1
                            : 0;
             long max = arg == "--reply-delay-ms" || arg == "--live-interval-ms" ? 3600000
-                       : arg == "--live-seed"                                   ? 2147483647
-                       : arg == "--max-connections"                             ? 100000
-                       : arg == "--login-limit-s"                               ? 86400
-                                                                                : 65535;
+                       : arg == "--live-seed"                                  ? 2147483647
+                       : arg == "--max-connections"                            ? 100000
+                       : arg == "--login-limit-s"                              ? 86400
+                                                                               : 65535;
             if (!parseInt(text, min, max, &n))
                 return usageError("bad value for " + arg + ": \"" + text + "\"");
             if (arg == "--port")
