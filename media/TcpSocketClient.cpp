@@ -204,6 +204,11 @@ void TcpSocketClient::enqueue(const MediaCommand &command)
     m_queueCond.notify_one();
 }
 
+int TcpSocketClient::finishedCount() const
+{
+    return m_finished.load();
+}
+
 int TcpSocketClient::pendingCount() const
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -276,8 +281,11 @@ void TcpSocketClient::run()
             m_cancelRunning = false;
         }
         runCommand(command);
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_transferRunning = false;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_transferRunning = false;
+        }
+        ++m_finished;
     }
 }
 
@@ -388,7 +396,11 @@ QByteArray TcpSocketClient::buildCreateDir(const QString &relDir, int cseq)
 
 QString TcpSocketClient::relativeToRoot(const QString &path, const QString &viewRoot)
 {
-    return path.mid(viewRoot.size() + 1);
+    // A root given with its trailing "/" (the top root is "/") loses no character of the name.
+    QString root = viewRoot;
+    if (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return path.mid(root.size() + 1);
 }
 
 QString TcpSocketClient::renameRel(const QString &newPath, const QString &mediaRoot)
@@ -511,7 +523,8 @@ void TcpSocketClient::doGetRoot()
     emit socketGetMediaPath(root);
 }
 
-bool TcpSocketClient::doListDir(const QString &dir, int flag, QList<OrvMediaFile_t> *result)
+TcpSocketClient::ListOutcome TcpSocketClient::doListDir(const QString &dir, int flag,
+                                                        QList<OrvMediaFile_t> *result)
 {
     const Timeouts t = timeouts();
     QByteArray json;
@@ -519,18 +532,18 @@ bool TcpSocketClient::doListDir(const QString &dir, int flag, QList<OrvMediaFile
                              buildListDir(dir, takeCSeq()), &json, kMaxListing);
     if (r != Reply::Complete) {
         emit ftpError(MediaErrorList, OrvMedia::baseName(dir), -1);
-        return false;
+        return ListOutcome::NoReply;
     }
     QList<OrvMediaFile_t> parsed;
     const bool hasArray = parseListing(json, &parsed);
-    if (result) {
-        // listTaskDirNow finishes on its caller's thread.
-        if (hasArray)
-            *result = parsed;
-        return hasArray;
-    }
-    finishListing(flag, parsed, hasArray);
-    return true;
+    bool ok = false;
+    if (!hasArray && isErrorReply(parseObject(json, &ok)))
+        emit ftpError(MediaErrorList, OrvMedia::baseName(dir), -1);
+    if (result)
+        *result = parsed; // the caller finishes on its own thread
+    else
+        finishListing(flag, parsed, hasArray);
+    return hasArray ? ListOutcome::List : ListOutcome::NoList;
 }
 
 void TcpSocketClient::finishListing(int flag, QList<OrvMediaFile_t> parsed, bool hasArray)
@@ -556,38 +569,21 @@ void TcpSocketClient::finishListing(int flag, QList<OrvMediaFile_t> parsed, bool
 void TcpSocketClient::listTaskDirNow(const QString &dir)
 {
     QList<OrvMediaFile_t> parsed;
-    std::atomic<int> outcome{-1}; // -1 running, 0 failed, 1 no array, 2 array
+    ListOutcome outcome = ListOutcome::NoReply;
     QEventLoop loop;
     const bool pump = QCoreApplication::instance() && QThread::currentThread()->eventDispatcher();
+    // The exchange runs on a thread of its own; the caller keeps its windows painted meanwhile
+    // and finishes the listing itself, so no list is written from two threads at once.
     std::thread helper([&] {
-        bool reachedServer = true;
-        // A reply without a list still finishes the listing; only a missing reply does not.
-        QList<OrvMediaFile_t> result;
-        {
-            const Timeouts t = timeouts();
-            QByteArray json;
-            const Reply r = exchange(host(), port(), t.connectList, t.replyLong,
-                                     buildListDir(dir, takeCSeq()), &json, kMaxListing);
-            if (r != Reply::Complete) {
-                reachedServer = false;
-                emit ftpError(MediaErrorList, OrvMedia::baseName(dir), -1);
-            } else if (parseListing(json, &result)) {
-                parsed = result;
-                outcome = 2;
-            } else {
-                outcome = 1;
-            }
-        }
-        if (!reachedServer)
-            outcome = 0;
+        outcome = doListDir(dir, 1, &parsed);
         if (pump)
             QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     if (pump)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     helper.join();
-    if (outcome.load() > 0)
-        finishListing(1, parsed, outcome.load() == 2);
+    if (outcome != ListOutcome::NoReply)
+        finishListing(1, parsed, outcome == ListOutcome::List);
 }
 
 int TcpSocketClient::hasSubdirectories(const QString &dir)

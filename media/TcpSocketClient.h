@@ -78,6 +78,7 @@ public:
     void queueCreateDir(const QString &path);
     void enqueue(const MediaCommand &command); // a command of an unknown kind is dropped
     int pendingCount() const;
+    int finishedCount() const; // commands the worker has run to their end (or dropped)
     // Drops the queued transfers with this id and stops the running one (its connection is
     // closed and its partial download removed). No progress signal follows for it.
     void cancelTransfer(int id);
@@ -133,14 +134,15 @@ protected:
 
 private:
     enum class Reply { Complete, TimedOut, Refused };
+    enum class ListOutcome { NoReply, NoList, List };
 
     bool connectTo(QTcpSocket &socket, const QString &host, int port, int waitMs);
     Reply exchange(const QString &host, int port, int connectMs, int replyMs,
                    const QByteArray &request, QByteArray *replyJson, qint64 maxBytes);
     void runCommand(const MediaCommand &command);
     void doGetRoot();
-    // Runs one listing; false when no complete reply came (ftpError already reported).
-    bool doListDir(const QString &dir, int flag, QList<OrvMediaFile_t> *result);
+    // Runs one listing and finishes it, or with result hands the parsed entries back instead.
+    ListOutcome doListDir(const QString &dir, int flag, QList<OrvMediaFile_t> *result);
     void finishListing(int flag, QList<OrvMediaFile_t> parsed, bool hasArray);
     void doDownload(const MediaCommand &command);
     void doUpload(const MediaCommand &command);
@@ -172,4 +174,5 @@ private:
     bool m_transferRunning = false; // guarded by m_queueMutex, with its id
     int m_runningTransfer = 0;
     std::atomic<bool> m_cancelRunning{false};
+    std::atomic<int> m_finished{0};
 };
