@@ -601,6 +601,11 @@ bool SimMedia::Impl::resolve(const std::string &path, PathForm form, fs::path *o
             *why = "\"..\" in path: " + path;
             return false;
         }
+        // Only a trailing "/" may leave a part empty; "a//b" is no path the console builds.
+        if (part.empty() && slash < rel.size()) {
+            *why = "empty part in path: " + path;
+            return false;
+        }
         if (!part.empty() && part != ".")
             p /= part;
         start = slash + 1;

@@ -51,36 +51,41 @@ struct Recorder
 
     explicit Recorder(TcpSocketClient &c)
     {
-        QObject::connect(&c, &TcpSocketClient::updateProgressIndicator, &c,
-                         [this](int id, qint64 size, int status) {
-                             std::lock_guard<std::mutex> l(m);
-                             progress.push_back({id, size, status});
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&c, &TcpSocketClient::ftpError, &c,
-                         [this](int code, const QString &path, int status) {
-                             std::lock_guard<std::mutex> l(m);
-                             errors.push_back({code, path, status});
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&c, &TcpSocketClient::updateRecordDownloadMsgTip, &c,
-                         [this](const QString &name, int percent, int status) {
-                             std::lock_guard<std::mutex> l(m);
-                             tips.push_back({name, percent, status});
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&c, &TcpSocketClient::socketGetMediaPath, &c,
-                         [this](const QString &root) {
-                             std::lock_guard<std::mutex> l(m);
-                             roots.push_back(root);
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&c, &TcpSocketClient::socketUpdateMedia, &c,
-                         [this] {
-                             std::lock_guard<std::mutex> l(m);
-                             ++updates;
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &c, &TcpSocketClient::updateProgressIndicator, &c,
+            [this](int id, qint64 size, int status) {
+                std::lock_guard<std::mutex> l(m);
+                progress.push_back({id, size, status});
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &c, &TcpSocketClient::ftpError, &c,
+            [this](int code, const QString &path, int status) {
+                std::lock_guard<std::mutex> l(m);
+                errors.push_back({code, path, status});
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &c, &TcpSocketClient::updateRecordDownloadMsgTip, &c,
+            [this](const QString &name, int percent, int status) {
+                std::lock_guard<std::mutex> l(m);
+                tips.push_back({name, percent, status});
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &c, &TcpSocketClient::socketGetMediaPath, &c,
+            [this](const QString &root) {
+                std::lock_guard<std::mutex> l(m);
+                roots.push_back(root);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &c, &TcpSocketClient::socketUpdateMedia, &c,
+            [this] {
+                std::lock_guard<std::mutex> l(m);
+                ++updates;
+            },
+            Qt::DirectConnection);
     }
     std::vector<Progress> progressOf(int id)
     {
@@ -206,8 +211,8 @@ protected:
     // Waits until the worker has run n more commands than before.
     bool runs(int before, int n = 1, int timeoutMs = 10000)
     {
-        return orvtest::processUntil(
-            [&] { return client->finishedCount() >= before + n; }, timeoutMs);
+        return orvtest::processUntil([&] { return client->finishedCount() >= before + n; },
+                                     timeoutMs);
     }
     // Queues GetRoot and waits for it, so that renames know the server's root.
     void fetchRoot()

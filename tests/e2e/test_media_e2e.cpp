@@ -49,8 +49,8 @@ TEST_F(MediaTest, ListingShowsFoldersFirstWithSizesThroughTheFacade)
     ASSERT_TRUE(orvtest::processUntil([&] { return done; }));
     const QStringList names = namesOf(got);
     ASSERT_GE(names.size(), 6);
-    EXPECT_EQ(names.mid(0, 5), (QStringList{"[Bells]", "[Music]", "[Notices]",
-                                            "[talk_record_file]", "[tmp]"}));
+    EXPECT_EQ(names.mid(0, 5),
+              (QStringList{"[Bells]", "[Music]", "[Notices]", "[talk_record_file]", "[tmp]"}));
     EXPECT_TRUE(names.contains(QString::fromUtf8("上课铃.mp3")));
     EXPECT_EQ(namesOf(ftp.mediaList()), names);
     EXPECT_EQ(namesOf(client->mediaList()), names);
@@ -178,7 +178,8 @@ TEST_F(MediaTest, UploadThenDownloadIsByteIdentical)
     ASSERT_FALSE(down.empty());
     EXPECT_EQ(down.back().size, bytes.size());
     EXPECT_EQ(down.back().status, 0);
-    for (size_t i = 1; i < down.size(); ++i)
+    // Each report is further than the one before; the closing one may repeat the last size.
+    for (size_t i = 1; i + 1 < down.size(); ++i)
         EXPECT_GT(down[i].size, down[i - 1].size);
 }
 

@@ -33,13 +33,17 @@ const WireCase kWire[] = {
      "{\"Command\": \"GetFile\", \"CSeq\": \"4\", \"DirName\": \"\", \"FileName\": \"x.mp3\"}"
      "\r\n\r\n"},
     {"PostFile, blank before FileLen",
-     [] { return C::buildPostFile(QStringLiteral("/media/Music/up.mp3"), 5,
-                                  QStringLiteral("up.mp3"), 1234); },
+     [] {
+         return C::buildPostFile(QStringLiteral("/media/Music/up.mp3"), 5, QStringLiteral("up.mp3"),
+                                 1234);
+     },
      "{\"Command\":\"PostFile\",\"DirName\":\"/media/Music/\",\"CSeq\":\"5\",\"FileName\":"
      "\"up.mp3\", \"FileLen\":\"1234\"}\r\n\r\n"},
     {"PostFile of more than 4 GiB",
-     [] { return C::buildPostFile(QStringLiteral("/media/big.wav"), 6, QStringLiteral("big.wav"),
-                                  Q_INT64_C(5000000000)); },
+     [] {
+         return C::buildPostFile(QStringLiteral("/media/big.wav"), 6, QStringLiteral("big.wav"),
+                                 Q_INT64_C(5000000000));
+     },
      "{\"Command\":\"PostFile\",\"DirName\":\"/media/\",\"CSeq\":\"6\",\"FileName\":\"big.wav\", "
      "\"FileLen\":\"5000000000\"}\r\n\r\n"},
     {"DelFile", [] { return C::buildDelFile(QStringLiteral("/media/Bells/Noon.mp3"), 7); },
@@ -47,19 +51,25 @@ const WireCase kWire[] = {
      "\"CSeq\":\"7\"}\r\n\r\n"},
     {"DeleteDIR", [] { return C::buildDeleteDir(QStringLiteral("Notices/Exams"), 8); },
      "{\"Command\":\"DeleteDIR\",\"DirName\":\"Notices/Exams\",\"CSeq\":\"8\"}\r\n\r\n"},
-    {"RenameDIR", [] { return C::buildRenameDir(9, QStringLiteral("/Bells"),
-                                                QStringLiteral("/Chimes")); },
+    {"RenameDIR",
+     [] { return C::buildRenameDir(9, QStringLiteral("/Bells"), QStringLiteral("/Chimes")); },
      "{\"Command\":\"RenameDIR\",\"CSeq\":\"9\",\"DirName\":\"\",\"OldDirName\":\"/Bells\","
      "\"NewDirName\":\"/Chimes\"}\r\n\r\n"},
-    {"RenameFile", [] { return C::buildRenameFile(10, QStringLiteral("/Music"),
-                                                  QStringLiteral("a.mp3"),
-                                                  QStringLiteral("b.mp3")); },
+    {"RenameFile",
+     [] {
+         return C::buildRenameFile(10, QStringLiteral("/Music"), QStringLiteral("a.mp3"),
+                                   QStringLiteral("b.mp3"));
+     },
      "{\"Command\":\"RenameFile\",\"CSeq\":\"10\",\"DirName\":\"/Music\",\"OldFileName\":"
      "\"a.mp3\",\"NewFileName\":\"b.mp3\"}\r\n\r\n"},
     {"CreatDIR", [] { return C::buildCreateDir(QStringLiteral("Music/New"), 11); },
      "{\"Command\":\"CreatDIR\",\"DirName\":\"Music/New\",\"CSeq\":\"11\"}\r\n\r\n"},
     {"quote, backslash and control characters escaped, UTF-8 kept",
-     [] { return C::buildListDir(QString::fromUtf8("/media/a\"b\\c\td\ne\x01""f/铃"), 2); },
+     [] {
+         return C::buildListDir(QString::fromUtf8("/media/a\"b\\c\td\ne\x01"
+                                                  "f/铃"),
+                                2);
+     },
      "{\"Command\":\"GetFileList\",\"DirName\":\"/media/a\\\"b\\\\c\\td\\ne\\u0001f/铃\","
      "\"CSeq\":\"2\"}\r\n\r\n"},
     {"NUL in a path escaped, not cut",
@@ -163,16 +173,15 @@ TEST(MediaPaths, LocalNamesFromTheServerKeepOnlyASafeBaseName)
 
 TEST(MediaListing, EntriesAreSplitAndSortedFoldersFirst)
 {
-    const QByteArray reply =
-        "{\"Command\":\"PostFileList\",\"FileList\":["
-        "{\"FileName\":\"/m/b.mp3\",\"Size\":\"10\",\"CreatDate\":\"d1\"},"
-        "{\"FileName\":\"/m/Zeta\",\"Size\":\"-1\",\"CreatDate\":\"d2\"},"
-        "{\"FileName\":\"/m/a.mp3\",\"Size\":\"20\",\"CreatDate\":\"d3\"},"
-        "{\"FileName\":\"/m/Alpha\",\"Size\":\"-1\",\"CreatDate\":\"d4\"},"
-        "{\"FileName\":\"/m/a.mp3\",\"Size\":\"30\",\"CreatDate\":\"d5\"},"
-        "{\"FileName\":\"noslash\",\"Size\":\"5\"},"
-        "{\"Size\":7},"
-        "42]}";
+    const QByteArray reply = "{\"Command\":\"PostFileList\",\"FileList\":["
+                             "{\"FileName\":\"/m/b.mp3\",\"Size\":\"10\",\"CreatDate\":\"d1\"},"
+                             "{\"FileName\":\"/m/Zeta\",\"Size\":\"-1\",\"CreatDate\":\"d2\"},"
+                             "{\"FileName\":\"/m/a.mp3\",\"Size\":\"20\",\"CreatDate\":\"d3\"},"
+                             "{\"FileName\":\"/m/Alpha\",\"Size\":\"-1\",\"CreatDate\":\"d4\"},"
+                             "{\"FileName\":\"/m/a.mp3\",\"Size\":\"30\",\"CreatDate\":\"d5\"},"
+                             "{\"FileName\":\"noslash\",\"Size\":\"5\"},"
+                             "{\"Size\":7},"
+                             "42]}";
     QList<OrvMediaFile_t> list;
     ASSERT_TRUE(C::parseListing(reply, &list));
     C::sortListing(&list);
@@ -195,7 +204,11 @@ TEST(MediaListing, RepliesWithoutAListLeaveTheOldOne)
     QList<OrvMediaFile_t> list{OrvMediaFile_t{}};
     list[0].name = QStringLiteral("kept");
     const QByteArray bad[] = {
-        "", "not json", "[]", "{\"FileList\":{}}", "{\"FileList\":\"x\"}",
+        "",
+        "not json",
+        "[]",
+        "{\"FileList\":{}}",
+        "{\"FileList\":\"x\"}",
         QByteArray(5000, '[') + QByteArray(5000, ']'),
         "{\"FileList\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}",
     };
