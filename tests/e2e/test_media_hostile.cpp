@@ -303,18 +303,24 @@ TEST_F(MediaPathTest, PathsOutsideTheRootAreRefusedAndNothingOutsideIsTouched)
 
 TEST_F(MediaPathTest, ClientShowsTheRefusalOfAPathOutsideTheRoot)
 {
+    ASSERT_TRUE(writeFile(tmp.path() + QStringLiteral("/up.mp3"), "hello"));
     const QStringList before = outsideSnapshot();
     int n = client->finishedCount();
     client->queueListDir(QStringLiteral("/etc"));
     client->queueCreateDir(QStringLiteral("/media/../../escape"));
     client->queueDelete(QStringLiteral("/media/../victim.txt"), 0);
     client->queueDownload(QStringLiteral("/etc/passwd"), tmp.path() + QStringLiteral("/pw"), 3);
-    ASSERT_TRUE(runs(n, 4));
+    client->queueUpload(tmp.path() + QStringLiteral("/up.mp3"), QStringLiteral("/etc/up.mp3"), 4);
+    ASSERT_TRUE(runs(n, 6)); // the upload queues a listing of "/etc" too
     std::vector<Recorder::Error> e = recorder->errorList();
-    ASSERT_EQ(e.size(), 3u);
+    ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].code, MediaErrorList);
     EXPECT_EQ(e[1].code, MediaErrorCreateDir);
     EXPECT_EQ(e[2].code, MediaErrorDeleteFile);
+    EXPECT_EQ(e[3].code, MediaErrorList);
+    ASSERT_FALSE(recorder->progressOf(4).empty());
+    EXPECT_EQ(recorder->progressOf(4).back().status, -1);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/etc/up.mp3")));
     ASSERT_FALSE(recorder->progressOf(3).empty());
     EXPECT_EQ(recorder->progressOf(3).back().status, -1);
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/pw")));
@@ -447,6 +453,51 @@ TEST(MediaHostileReplies, DownloadsSurviveLyingHeaders)
         else
             EXPECT_FALSE(QFileInfo::exists(local)) << c.what << ": partial file left";
     }
+}
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+TEST(MediaHostileReplies, AHugeFileLenStreamsToDiskWithFlatMemory)
+{
+    constexpr int kMiB = 1024 * 1024;
+    FakeServer fake([](int fd) {
+        FakeServer::sendAll(fd, header("\"10000000000000\""));
+        const QByteArray block(kMiB, 'b');
+        for (int i = 0; i < 48; ++i)
+            FakeServer::sendAll(fd, block);
+    });
+    QTemporaryDir tmp;
+    TcpSocketClient client;
+    client.setHost(QStringLiteral("127.0.0.1"), fake.port());
+    client.setTimeouts(quickTimeouts());
+    Recorder r(client);
+    client.start();
+    const QString local = tmp.path() + QStringLiteral("/huge.bin");
+    const long before = residentKiB();
+    long peak = before;
+    qint64 seenOnDisk = 0;
+    client.queueDownload(QStringLiteral("/media/huge.bin"), local, 1);
+    ASSERT_TRUE(orvtest::processUntil(
+        [&] {
+            peak = std::max(peak, residentKiB());
+            seenOnDisk = std::max(seenOnDisk, QFileInfo(local).size());
+            return client.finishedCount() >= 1;
+        },
+        30000));
+    EXPECT_LT(peak - before, 24 * 1024) << "KiB taken while 48 MiB went by";
+    EXPECT_GT(seenOnDisk, 0);
+    ASSERT_FALSE(r.progressOf(1).empty());
+    EXPECT_EQ(r.progressOf(1).back().status, -1);
+    EXPECT_FALSE(QFileInfo::exists(local));
 }
 
 TEST(MediaHostileReplies, UnusableFileNamesAreRefusedBeforeConnecting)
