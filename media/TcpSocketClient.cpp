@@ -1,6 +1,7 @@
 #include "TcpSocketClient.h"
 
-#include <QCollator>
+#include "OrvMediaReply.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,10 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 
@@ -36,25 +34,14 @@ QByteArray num(qint64 n)
     return QByteArray::number(n);
 }
 
-QJsonObject parseObject(const QByteArray &json, bool *ok)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    *ok = !doc.isNull() && error.error == QJsonParseError::NoError && doc.isObject();
-    return *ok ? doc.object() : QJsonObject();
-}
+using OrvMediaReply::parseObject;
+using OrvMediaReply::stringMember;
 
-QString stringMember(const QJsonObject &o, const char *name)
-{
-    const QJsonValue v = o.value(QLatin1String(name));
-    return v.isString() ? v.toString() : QString();
-}
-
-// The server's answer to a refused command (a name of this system's server stand-in, see
-// docs/media-protocol.md); no other reply content means failure.
+// The server's answer to a refused command (see docs/media-protocol.md); no other reply
+// content means failure.
 bool isErrorReply(const QJsonObject &o)
 {
-    return stringMember(o, "Command") == QLatin1String("Error");
+    return OrvMediaReply::isError(o);
 }
 
 } // namespace
@@ -423,43 +410,12 @@ bool TcpSocketClient::isRecordingPath(const QString &remote)
 
 bool TcpSocketClient::parseListing(const QByteArray &json, QList<OrvMediaFile_t> *out)
 {
-    bool ok = false;
-    const QJsonObject o = parseObject(json, &ok);
-    const QJsonValue list = o.value(QLatin1String("FileList"));
-    if (!ok || !list.isArray())
-        return false;
-    out->clear();
-    for (const QJsonValue &v : list.toArray()) {
-        if (!v.isObject())
-            continue;
-        const QJsonObject e = v.toObject();
-        OrvMediaFile_t f;
-        f.fullName = stringMember(e, "FileName");
-        f.size = stringMember(e, "Size");
-        f.createDate = stringMember(e, "CreatDate");
-        f.isDir = f.size == QLatin1String("-1") ? 1 : 0;
-        f.path = OrvMedia::dirPart(f.fullName);
-        f.name = OrvMedia::baseName(f.fullName);
-        if (f.isDir)
-            out->prepend(f);
-        else
-            out->append(f);
-    }
-    return true;
+    return OrvMediaReply::parseListing(json, out);
 }
 
 void TcpSocketClient::sortListing(QList<OrvMediaFile_t> *list)
 {
-    QList<OrvMediaFile_t> dirs, files;
-    for (const OrvMediaFile_t &f : *list)
-        (f.isDir ? dirs : files).append(f);
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::AnyCountry)};
-    auto less = [&collator](const OrvMediaFile_t &a, const OrvMediaFile_t &b) {
-        return collator.compare(a.name, b.name) < 0;
-    };
-    std::stable_sort(dirs.begin(), dirs.end(), less);
-    std::stable_sort(files.begin(), files.end(), less);
-    *list = dirs + files;
+    OrvMediaReply::sortListing(list);
 }
 
 // ---- exchanges --------------------------------------------------------------------------------
@@ -730,21 +686,12 @@ void TcpSocketClient::doDownload(const MediaCommand &command)
         }
         head += socket.read(kMaxShortReply);
     }
-    bool ok = false;
-    const QJsonObject header = parseObject(head.left(end), &ok);
-    if (!ok || isErrorReply(header)) {
+    fileLen = OrvMediaReply::downloadLength(head.left(end));
+    if (fileLen < 0) {
+        qCWarning(lcMediaProto).noquote()
+            << "download refused, header:" << head.left(end).left(200);
         fail(0, 0);
         return;
-    }
-    const QJsonValue lenValue = header.value(QLatin1String("FileLen"));
-    if (lenValue.isString()) {
-        bool numeric = false;
-        fileLen = lenValue.toString().toLongLong(&numeric, 10);
-        if (!numeric || fileLen < 0) {
-            qCWarning(lcMediaProto) << "download refused, bad FileLen:" << lenValue.toString();
-            fail(0, 0);
-            return;
-        }
     }
     QByteArray first = head.mid(end + 4);
     if (first.size() > fileLen && fileLen > 0)
