@@ -567,7 +567,7 @@ bool SimMedia::Impl::resolve(const std::string &path, PathForm form, fs::path *o
     std::string rest;
     switch (form) {
     case PathForm::Server:
-        // The description's backup folders live inside the root, never in the machine's /tmp.
+        // The server's backup folders live inside the root, never in the machine's /tmp.
         if (under("/tmp/databackup", &rest))
             rel = "tmp/databackup/" + rest;
         else if (under("/tmp/datarecovery", &rest))
