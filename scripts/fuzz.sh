@@ -12,7 +12,12 @@ FLAGS=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 "$CXX" "${FLAGS[@]}" -o "$OUT/fuzz_framer" tests/fuzz/fuzz_framer.cpp \
   session/MessageFramer.cpp session/OrvServerRequest.cpp session/OrvMsgCheck.cpp
 
-for target in framer; do
+# Qt is not instrumented; the parser code around it is.
+read -r -a QT_FLAGS <<<"$(pkg-config --cflags --libs Qt5Core)"
+"$CXX" "${FLAGS[@]}" -fPIC -Imedia -o "$OUT/fuzz_media_reply" tests/fuzz/fuzz_media_reply.cpp \
+  media/OrvMediaReply.cpp "${QT_FLAGS[@]}"
+
+for target in framer media_reply; do
   work="$OUT/corpus-$target"
   log="$OUT/fuzz_$target.log"
   mkdir -p "$work"

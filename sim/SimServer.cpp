@@ -2,6 +2,7 @@
 
 #include "SimText.h"
 
+#include "SimMedia.h"
 #include "SimStore.h"
 #include "SimTasks.h"
 #include "SimTerminals.h"
@@ -595,6 +596,7 @@ struct SimServer::Impl
     SimOptions options;
     SimStore store;
     bool storeOpen = false;
+    std::unique_ptr<SimMedia> media; // with a data directory only: it needs a real folder
 
     std::atomic<bool> refuseLogins{false};
     std::atomic<bool> silent{false};
@@ -1526,6 +1528,20 @@ bool SimServer::start(std::string *error)
         std::lock_guard<std::mutex> lock(d->cmdMutex);
         d->running = true;
     }
+    if (!d->options.dataDir.empty() && !d->media) {
+        SimMediaOptions m;
+        m.root = mediaRoot(d->options.dataDir);
+        m.bindAddress = d->options.bindAddress;
+        m.port = d->options.mediaPort;
+        m.verbose = d->options.verbose;
+        std::string why;
+        if (!createDemoMediaTree(m.root, &why))
+            return fail("demo media: " + why);
+        auto media = std::make_unique<SimMedia>(m);
+        if (!media->start(&why))
+            return fail(why);
+        d->media = std::move(media);
+    }
     d->thread = std::thread([this] { d->loop(); });
     d->terminals->start();
     return true;
@@ -1534,6 +1550,10 @@ bool SimServer::start(std::string *error)
 void SimServer::stop()
 {
     d->terminals->stop(); // its worker waits on the server thread
+    if (d->media) {
+        d->media->stop();
+        d->media.reset();
+    }
     if (!d->thread.joinable())
         return;
     d->stopping.store(true);
@@ -1552,6 +1572,11 @@ void SimServer::stop()
 uint16_t SimServer::port() const
 {
     return d->boundPort.load();
+}
+
+SimMedia *SimServer::media() const
+{
+    return d->media.get();
 }
 
 const SimOptions &SimServer::options() const

@@ -11,6 +11,7 @@
 
 namespace sim {
 
+class SimMedia;
 class SimStore;
 class SimTerminals;
 
@@ -18,7 +19,7 @@ struct SimOptions
 {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 8999;      // 0 picks a free port; see SimServer::port()
-    uint16_t mediaPort = 8906; // media file service, not served yet
+    uint16_t mediaPort = 8906; // media file service (with a dataDir only); 0: a free port
     std::string dataDir;       // empty: in-memory demo store
     bool live = false;         // change terminal states now and then
     uint64_t liveSeed = 1;     // the live changes follow this seed
@@ -111,6 +112,9 @@ public:
     bool start(std::string *error = nullptr); // opens the store, binds, serves; false on failure
     void stop();
     uint16_t port() const; // the bound DBP/1.0 port (after start)
+    // The media file service over "<dataDir>/media", running while the server runs; null
+    // without a data directory or before start.
+    SimMedia *media() const;
     const SimOptions &options() const;
 
     // Accounts: name -> password. The demo account admin/admin123 exists from the start.

@@ -1,6 +1,7 @@
 // audio-server-sim: the stand-in for the central audio server, for the demo, the end-to-end
 // tests and operator training.
 
+#include "SimMedia.h"
 #include "SimServer.h"
 
 #include <cerrno>
@@ -19,7 +20,8 @@ const char kUsage[] =
     "message strictly, printing each protocol violation as \"VIOLATION: ...\".\n"
     "\n"
     "  --port N            DBP/1.0 port (default 8999; 0 picks a free port)\n"
-    "  --media-port N      media file service port (default 8906)\n"
+    "  --media-port N      media file service port (default 8906; 0 picks a free port),\n"
+    "                      served over DIR/media when --data is given\n"
     "  --bind ADDR         address to listen on (default 127.0.0.1)\n"
     "  --data DIR          store and media root; a demo store is created there when absent\n"
     "                      (default: a private in-memory demo store)\n"
@@ -35,7 +37,8 @@ const char kUsage[] =
     "  --quiet             print only the listening line, errors and nothing per message\n"
     "  --help              show this text\n"
     "\n"
-    "Prints \"audio-server-sim listening on ADDR:PORT\" once serving; ends on SIGINT or\n"
+    "Prints \"audio-server-sim listening on ADDR:PORT\" once serving (and, with --data,\n"
+    "\"audio-server-sim media files on ADDR:PORT\"); ends on SIGINT or\n"
     "SIGTERM.\n";
 
 int usageError(const std::string &why)
@@ -165,6 +168,9 @@ int main(int argc, char **argv)
     bool v6 = addr.find(':') != std::string::npos;
     std::printf("audio-server-sim listening on %s%s%s:%u\n", v6 ? "[" : "", addr.c_str(),
                 v6 ? "]" : "", static_cast<unsigned>(server.port()));
+    if (server.media())
+        std::printf("audio-server-sim media files on %s%s%s:%u\n", v6 ? "[" : "", addr.c_str(),
+                    v6 ? "]" : "", static_cast<unsigned>(server.media()->port()));
     std::fflush(stdout);
 
     int sig = 0;

@@ -165,6 +165,7 @@ protected:
         o.port = 0;
         o.verbose = false;
         o.dataDir = dataDir;
+        o.mediaPort = 0;
         server = std::make_unique<sim::SimServer>(o);
         std::string error;
         ASSERT_TRUE(server->start(&error)) << error;
@@ -448,6 +449,7 @@ TEST_F(SimTasksTest, DemoMediaFilesAreMpegAudioAndKeptOnRestart)
     o.port = 0;
     o.verbose = false;
     o.dataDir = dataDir;
+    o.mediaPort = 0;
     server = std::make_unique<sim::SimServer>(o);
     ASSERT_TRUE(server->start());
     EXPECT_EQ(std::filesystem::file_size(first), 6u);
