@@ -154,9 +154,11 @@ void OrvManageCenter::onLoginResult(bool ok)
 {
     if (!ok)
         return;
-    setState(StateLoggedIn);
+    // Published last: whoever sees the logged-in state (the login dialog, a test moving the
+    // clock) must find the keep-alive timers already started from the login.
     m_login->setPhase(PhaseLoggedIn);
     m_login->resetTimers();
+    setState(StateLoggedIn);
 }
 
 int OrvManageCenter::classify(std::string_view text)
