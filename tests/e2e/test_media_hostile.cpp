@@ -468,6 +468,10 @@ long residentKiB()
 
 TEST(MediaHostileReplies, AHugeFileLenStreamsToDiskWithFlatMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed blocks in quarantine, so the resident size says nothing here.
+    GTEST_SKIP() << "memory figures are meaningless under AddressSanitizer";
+#endif
     constexpr int kMiB = 1024 * 1024;
     FakeServer fake([](int fd) {
         FakeServer::sendAll(fd, header("\"10000000000000\""));
