@@ -16,8 +16,10 @@ FLAGS=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 read -r -a QT_FLAGS <<<"$(pkg-config --cflags --libs Qt5Core)"
 "$CXX" "${FLAGS[@]}" -fPIC -Imedia -o "$OUT/fuzz_media_reply" tests/fuzz/fuzz_media_reply.cpp \
   media/OrvMediaReply.cpp "${QT_FLAGS[@]}"
+"$CXX" "${FLAGS[@]}" -fPIC -Imedia -o "$OUT/fuzz_media_note" tests/fuzz/fuzz_media_note.cpp \
+  media/OrvFileNote.cpp "${QT_FLAGS[@]}"
 
-for target in framer media_reply; do
+for target in framer media_reply media_note; do
   work="$OUT/corpus-$target"
   log="$OUT/fuzz_$target.log"
   mkdir -p "$work"
