@@ -1,5 +1,7 @@
 #include "SimMedia.h"
 
+#include "SimListener.h"
+
 #include <json/reader.h>
 
 #include <arpa/inet.h>
@@ -307,37 +309,12 @@ bool SimMedia::start(std::string *error)
     if (ec)
         return fail("media root " + d->options.root + ": " + ec.message());
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo *res = nullptr;
-    const std::string service = std::to_string(d->options.port);
-    int rc = ::getaddrinfo(d->options.bindAddress.c_str(), service.c_str(), &hints, &res);
-    if (rc != 0 || !res)
-        return fail("cannot resolve " + d->options.bindAddress + ": " + gai_strerror(rc));
-    d->listenFd = ::socket(res->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (d->listenFd < 0) {
-        ::freeaddrinfo(res);
-        return fail(std::string("socket: ") + std::strerror(errno));
-    }
-    int one = 1;
-    ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(d->listenFd, res->ai_addr, res->ai_addrlen) != 0) {
-        int e = errno;
-        ::freeaddrinfo(res);
-        return fail("cannot bind media port " + d->options.bindAddress + ":" + service + ": " +
-                    std::strerror(e));
-    }
-    ::freeaddrinfo(res);
-    if (::listen(d->listenFd, 64) != 0)
-        return fail(std::string("listen: ") + std::strerror(errno));
-    sockaddr_storage ss{};
-    socklen_t len = sizeof ss;
-    ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&ss), &len);
-    d->boundPort.store(ss.ss_family == AF_INET6
-                           ? ntohs(reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port)
-                           : ntohs(reinterpret_cast<sockaddr_in *>(&ss)->sin_port));
+    uint16_t bound = 0;
+    std::string why;
+    if (!openListener(d->options.bindAddress, d->options.port, false, "media port ", &d->listenFd,
+                      &bound, &why))
+        return fail(why);
+    d->boundPort.store(bound);
     if (d->wakeFd < 0)
         d->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d->wakeFd < 0)

@@ -2,6 +2,7 @@
 
 #include "SimText.h"
 
+#include "SimListener.h"
 #include "SimMedia.h"
 #include "SimStore.h"
 #include "SimTasks.h"
@@ -1485,38 +1486,11 @@ bool SimServer::start(std::string *error)
         d->storeOpen = true;
     }
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo *res = nullptr;
-    std::string service = std::to_string(d->options.port);
-    const char *host = d->options.bindAddress.empty() ? nullptr : d->options.bindAddress.c_str();
-    int rc = ::getaddrinfo(host, service.c_str(), &hints, &res);
-    if (rc != 0 || !res)
-        return fail("cannot resolve " + d->options.bindAddress + ": " + gai_strerror(rc));
-    d->listenFd = ::socket(res->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (d->listenFd < 0) {
-        ::freeaddrinfo(res);
-        return fail(std::string("socket: ") + std::strerror(errno));
-    }
-    int one = 1;
-    ::setsockopt(d->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(d->listenFd, res->ai_addr, res->ai_addrlen) != 0) {
-        int e = errno;
-        ::freeaddrinfo(res);
-        return fail("cannot bind " + d->options.bindAddress + ":" + service + ": " +
-                    std::strerror(e));
-    }
-    ::freeaddrinfo(res);
-    if (::listen(d->listenFd, 64) != 0)
-        return fail(std::string("listen: ") + std::strerror(errno));
-    sockaddr_storage ss{};
-    socklen_t len = sizeof ss;
-    ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&ss), &len);
-    uint16_t bound = ss.ss_family == AF_INET6
-                         ? ntohs(reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port)
-                         : ntohs(reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
+    uint16_t bound = 0;
+    std::string why;
+    if (!openListener(d->options.bindAddress, d->options.port, true, std::string(), &d->listenFd,
+                      &bound, &why))
+        return fail(why);
     d->boundPort.store(bound);
 
     if (d->wakeFd < 0)
